@@ -1,0 +1,20 @@
+#include "PlatformServices.h"
+
+#include "QtFileChooser.h"
+#include "QtMessageSink.h"
+#include "QtScreenInfo.h"
+
+namespace {
+PlatformServices services;
+} // namespace
+
+PlatformServices& Platform() { return services; }
+
+void SetPlatform(const PlatformServices& replacement) { services = replacement; }
+
+void InstallDesktopPlatform() {
+    static QtMessageSink messages;
+    static QtFileChooser files;
+    static QtScreenInfo screen;
+    services = PlatformServices{nullptr, &messages, &files, &screen};
+}

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds Tessaro and runs every test: the core under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the whole suite (unit, window, X11 and end-to-end) on a virtual X server with openbox.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh --test
+jobs=$(nproc)
+
+cmake --preset asan >/dev/null
+cmake --build build/asan -j "$jobs"
+ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+cmake --preset ci >/dev/null
+cmake --build build/ci -j "$jobs"
+scripts/with-desktop.sh ctest --test-dir build/ci --output-on-failure -j "$jobs" "$@"

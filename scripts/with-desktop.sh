@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs a command on a private virtual X server (1280x800) with the openbox window manager, whose
+# margins reserve a 60-pixel left bar and a 30-pixel bottom bar so that the work area differs
+# from the screen.
+set -euo pipefail
+
+workdir=$(mktemp -d)
+cleanup() {
+    [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$workdir"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$workdir/display" 2>"$workdir/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$workdir/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$workdir/xvfb.log" >&2; exit 1; }
+    sleep 0.1
+done
+export DISPLAY=":$(cat "$workdir/display")"
+
+cat >"$workdir/rc.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <resistance><strength>0</strength><screen_edge_strength>0</screen_edge_strength></resistance>
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <theme><name>Clearlooks</name></theme>
+  <desktops><number>1</number></desktops>
+  <margins><top>0</top><bottom>30</bottom><left>60</left><right>0</right></margins>
+</openbox_config>
+XML
+openbox --config-file "$workdir/rc.xml" >"$workdir/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+xprop -root _NET_WORKAREA 2>/dev/null | grep -q '60, 0, 1220, 770' || sleep 0.5
+
+"$@"
