@@ -24,5 +24,6 @@ public:
     // Replaces the contents with edit(current contents) in one step that no other writer of the
     // same file interleaves with. Throws SettingsStoreError, leaving the file as it was, when the
     // current contents cannot be read or the new contents cannot be stored.
-    virtual void Modify(const std::function<std::string(const std::optional<std::string>&)>& edit) = 0;
+    virtual void
+    Modify(const std::function<std::string(const std::optional<std::string>&)>& edit) = 0;
 };

@@ -7,7 +7,8 @@
 class MessageSink {
 public:
     virtual ~MessageSink() = default;
-    // Caption "エラー", error icon, "OK" (default) and "キャンセル" (Escape); the answer is ignored.
+    // Caption "エラー", error icon, "OK" (default) and "キャンセル" (Escape); the answer is
+    // ignored.
     virtual void ShowErrorMessage(const QString& text) = 0;
     // Caption "Tessaro", error icon, one "OK" button; text shown exactly as given.
     virtual void ShowErrorReport(const QString& text) = 0;

@@ -8,9 +8,13 @@ namespace {
 PlatformServices services;
 } // namespace
 
-PlatformServices& Platform() { return services; }
+PlatformServices& Platform() {
+    return services;
+}
 
-void SetPlatform(const PlatformServices& replacement) { services = replacement; }
+void SetPlatform(const PlatformServices& replacement) {
+    services = replacement;
+}
 
 void InstallDesktopPlatform() {
     static QtMessageSink messages;

@@ -10,7 +10,8 @@ TEST(ErrorReportText, AppendsDotOnlyAfterBytesAboveDot) {
     };
     const Case cases[] = {
         {"ascii letter", "abc", "abc."},
-        {"closing parenthesis", "実行ファイルを実行できません.(2)", "実行ファイルを実行できません.(2)"},
+        {"closing parenthesis", "実行ファイルを実行できません.(2)",
+         "実行ファイルを実行できません.(2)"},
         {"dot", "end.", "end."},
         {"multi-byte last", "/tmp/x.INI に書き込めません", "/tmp/x.INI に書き込めません."},
         {"slash is above dot", "a/", "a/."},
