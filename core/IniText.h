@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Reading and changing one value in the text of a settings file: "[section]" lines open
+// sections, "key=value" lines hold values, names are matched after trimming blanks and without
+// regard to ASCII case, lines end in "\n" or "\r\n". Only the first section of a name and the
+// first key of a name in it count; lines without "=" are ignored.
+
+// The raw text after the "=" of the key's line (line end excluded), or nothing when the section
+// or the key is missing.
+std::optional<std::string_view> FindIniValue(std::string_view text, std::string_view section,
+                                             std::string_view key);
+
+// The text with the key set to value. An existing key's line is rewritten in place; a new key
+// goes right after the last key line of its section; a new section goes at the end after a
+// blank line. Every other byte stays as it was, except that a last line which gains a line
+// after it is ended first. New lines use the file's line ends ("\r\n" when its first line ends
+// so, "\n" otherwise). Each CR or LF in value is stored as a blank, so a value stays one line.
+std::string AssignIniValue(std::string_view text, std::string_view section, std::string_view key,
+                           std::string_view value);
