@@ -1,0 +1,25 @@
+#include "PlatformServices.h"
+#include "Program.h"
+#include "SettingsLocation.h"
+
+#include <QApplication>
+#include <QStringList>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    // The name only; a display name would be appended to every window caption on X11.
+    QApplication::setApplicationName(QStringLiteral("Tessaro"));
+    // Hiding or closing a secondary window never ends the program; closing the main window does.
+    QApplication::setQuitOnLastWindowClosed(false);
+    InstallDesktopPlatform();
+
+    std::vector<std::string> args;
+    const QStringList arguments = QApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        args.push_back(arguments.at(i).toStdString());
+    }
+    StartProgram(SettingsFilePath(CurrentExecutablePath()), args);
+    const int status = QApplication::exec();
+    FinishProgram();
+    return status;
+}

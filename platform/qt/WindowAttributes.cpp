@@ -1,0 +1,26 @@
+#include "WindowAttributes.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+void SetWindowStayOnTop(QWidget* window, bool onTop) {
+    Qt::WindowFlags flags = window->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    // QWidget::setWindowFlags would unmap the window; the native window takes the flag in place.
+    window->overrideWindowFlags(flags);
+    if (QWindow* handle = window->windowHandle()) {
+        handle->setFlags(flags);
+    }
+    if (window->isVisible()) {
+        window->raise();
+    }
+}
+
+void SetWindowTranslucent(QWidget* window, bool translucent) {
+    window->setWindowOpacity(translucent ? 127.0 / 255.0 : 1.0);
+}
+
+void FlushWindowSystem() {
+    QGuiApplication::sync();
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+// Puts a shown window into the stay-on-top band, or takes it out, and brings it to the top of
+// its band, without hiding, moving or re-creating it.
+void SetWindowStayOnTop(QWidget* window, bool onTop);
+// Half-transparent (127 of 255) or opaque.
+void SetWindowTranslucent(QWidget* window, bool translucent);
+// Sends pending window-system requests now: changes made outside an input event would otherwise
+// wait for unrelated traffic.
+void FlushWindowSystem();

@@ -1,0 +1,11 @@
+#include "FakePlatform.h"
+
+#include "PlatformServices.h"
+
+FakePlatform::FakePlatform() {
+    SetPlatform(PlatformServices{&launcher, &messages, &files, &screen});
+}
+
+FakePlatform::~FakePlatform() {
+    SetPlatform(PlatformServices{});
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "FileChooser.h"
+#include "MessageSink.h"
+#include "ScreenInfo.h"
+#include "ShellLauncher.h"
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+#include <vector>
+
+// Records the reports instead of showing modal boxes.
+class RecordingMessages final : public MessageSink {
+public:
+    void ShowErrorMessage(const QString& text) override { errorMessages.push_back(text); }
+    void ShowErrorReport(const QString& text) override { errorReports.push_back(text); }
+
+    QStringList errorMessages;
+    QStringList errorReports;
+};
+
+// Records every launch and answers with a preset code.
+class RecordingLauncher final : public ShellLauncher {
+public:
+    int ShellOpen(const ShellRequest& request) override {
+        requests.push_back(request);
+        return nextResult;
+    }
+
+    std::vector<ShellRequest> requests;
+    int nextResult = ShellResult::Started;
+};
+
+// Answers file dialogs from a queue; an empty queue answers "cancelled".
+class ScriptedFileChooser final : public FileChooser {
+public:
+    std::optional<QString> ChooseFile(QWidget* owner, const FileChoice& choice) override {
+        owners.push_back(owner);
+        choices.push_back(choice);
+        if (answers.empty()) {
+            return std::nullopt;
+        }
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::deque<std::optional<QString>> answers;
+    std::vector<QWidget*> owners;
+    std::vector<FileChoice> choices;
+};
+
+// A primary screen of a chosen size and work area.
+class FixedScreen final : public ScreenInfo {
+public:
+    QRect ScreenGeometry() const override { return screen; }
+    QRect WorkArea() const override { return workArea; }
+
+    QRect screen{0, 0, 1024, 768};
+    QRect workArea{0, 0, 1024, 738};
+};
+
+// Installs the fakes for the lifetime of a test.
+struct FakePlatform {
+    FakePlatform();
+    ~FakePlatform();
+
+    RecordingMessages messages;
+    RecordingLauncher launcher;
+    ScriptedFileChooser files;
+    FixedScreen screen;
+};

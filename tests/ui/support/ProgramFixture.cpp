@@ -1,0 +1,40 @@
+#include "ProgramFixture.h"
+
+#include "Program.h"
+
+#include <QFile>
+
+ProgramFixture::ProgramFixture() : ProgramFixture(Options{}) {}
+
+ProgramFixture::ProgramFixture(const Options& options)
+    : settingsPath(dir.filePath(options.settingsName)) {
+    platform.screen.workArea = options.workArea;
+    if (!options.settingsText.isNull()) {
+        QFile file(settingsPath);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(options.settingsText.toUtf8());
+        }
+    }
+    Start(options.args);
+}
+
+ProgramFixture::~ProgramFixture() {
+    Finish();
+}
+
+void ProgramFixture::Start(const std::vector<std::string>& args) {
+    StartProgram(settingsPath.toStdString(), args);
+    running_ = true;
+}
+
+void ProgramFixture::Finish() {
+    if (running_) {
+        running_ = false;
+        FinishProgram();
+    }
+}
+
+QString ProgramFixture::SettingsText() const {
+    QFile file(settingsPath);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "FakePlatform.h"
+
+#include <QRect>
+#include <QString>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+// Runs the real window set on a settings file in a fresh temporary folder, with the platform
+// replaced by fakes; shut-down runs when the fixture ends unless the test ran it.
+class ProgramFixture {
+public:
+    struct Options {
+        QString settingsText{};                               // null: no settings file
+        std::vector<std::string> args{};                      // command-line arguments
+        QString settingsName = QStringLiteral("tessaro.INI"); // relative to the folder
+        QRect workArea{0, 0, 1024, 738};                      // on a 1024 x 768 screen
+    };
+
+    ProgramFixture();
+    explicit ProgramFixture(const Options& options);
+    ~ProgramFixture();
+
+    void Start(const std::vector<std::string>& args);
+    void Finish();
+    QString SettingsText() const;
+    QString Folder() const { return dir.path(); }
+
+    QTemporaryDir dir;
+    QString settingsPath;
+    FakePlatform platform;
+
+private:
+    bool running_ = false;
+};

@@ -1,0 +1,11 @@
+#include "InterfaceFont.h"
+
+#include <QStringList>
+
+QFont InterfaceFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
+                      QStringLiteral("IPAGothic")});
+    font.setPixelSize(12);
+    return font;
+}

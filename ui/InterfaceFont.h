@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QFont>
+
+// The font of every window: MS PGothic where installed, else the closest Japanese face, 12 px.
+QFont InterfaceFont();

@@ -1,0 +1,29 @@
+#include "Program.h"
+
+#include "FileSettingsStore.h"
+#include "IniFile.h"
+#include "UnitMain.h"
+
+#include <QGuiApplication>
+
+void StartProgram(const std::string& settingsPath, const std::vector<std::string>& args) {
+    StdForms = new TStdFormList;
+    IniFile = new TIniFile(settingsPath, std::make_unique<FileSettingsStore>(settingsPath));
+    new TMainForm(args);
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, MainForm,
+                     [](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive) {
+                             MainForm->AppActivate();
+                         } else if (state == Qt::ApplicationInactive) {
+                             MainForm->AppDeactivate();
+                         }
+                     });
+}
+
+void FinishProgram() {
+    delete MainForm;
+    delete StdForms;
+    StdForms = nullptr;
+    delete IniFile;
+    IniFile = nullptr;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "ColorSchemes.h"
+
+#include <QColor>
+
+inline QColor ToQColor(SchemeColor color) {
+    return QColor(color.Red(), color.Green(), color.Blue());
+}

@@ -1,0 +1,88 @@
+#include "UnitMain.h"
+
+#include "IniFile.h"
+#include "Reports.h"
+#include "SchemeColor.h"
+#include "UnitSub.h"
+#include "WindowAttributes.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+TMainForm* MainForm = nullptr;
+
+TMainForm::TMainForm(const std::vector<std::string>& args) {
+    MainForm = this;
+    ReportingErrors([this, &args] { MainFormCreate(args); });
+}
+
+TMainForm::~TMainForm() {
+    hide();
+    ReportingErrors([this] { MainFormDestroy(); });
+    ownedSubForms_.clear();
+    StdForms->Clear();
+    MainForm = nullptr;
+}
+
+void TMainForm::MainFormCreate(const std::vector<std::string>& /*args*/) {
+    Setup(0, -1, -1);
+    show();
+    for (int n = 1; n <= 5; ++n) {
+        ownedSubForms_.push_back(std::make_unique<TSubForm>(this, n));
+        SubForms.Add(ownedSubForms_.back().get());
+    }
+    SetColorCode(IniFile->ReadInteger("MAIN", "ColorCode", 0));
+    SetStayOnTop(IniFile->ReadBool("MAIN", "StayOnTop", true));
+}
+
+void TMainForm::MainFormDestroy() {
+    for (auto& sub : ownedSubForms_) {
+        sub->SaveSettings();
+        sub.reset();
+    }
+    IniFile->WriteInteger("MAIN", "ColorCode", ColorCode);
+    IniFile->WriteBool("MAIN", "StayOnTop", StayOnTop);
+}
+
+void TMainForm::FormClose(QCloseEvent* event) {
+    TStdForm::FormClose(event);
+    if (event->isAccepted()) {
+        QCoreApplication::quit();
+    }
+}
+
+void TMainForm::SetColorCode(int code) {
+    TStdForm::SetColorCode(code);
+    SetBackgroundColor(ToQColor(ColorSchemes[static_cast<size_t>(ColorCode)].mainBackground));
+    for (int i = 0; i < SubForms.Count(); ++i) {
+        SubForms.Items(i)->SetColorCode(code);
+    }
+}
+
+void TMainForm::SetStayOnTop(bool flag) {
+    TStdForm::SetStayOnTop(flag);
+    for (int i = 0; i < SubForms.Count(); ++i) {
+        SubForms.Items(i)->SetStayOnTop(flag);
+    }
+    FlushWindowSystem();
+}
+
+void TMainForm::AppActivate() {
+    SetStayOnTop(StayOnTop);
+    SetWindowTranslucent(this, false);
+    for (int i = 0; i < SubForms.Count(); ++i) {
+        SetWindowTranslucent(SubForms.Items(i), false);
+    }
+    FlushWindowSystem();
+}
+
+void TMainForm::AppDeactivate() {
+    if (!StayOnTop) {
+        return;
+    }
+    SetWindowTranslucent(this, true);
+    for (int i = 0; i < SubForms.Count(); ++i) {
+        SetWindowTranslucent(SubForms.Items(i), true);
+    }
+    FlushWindowSystem();
+}

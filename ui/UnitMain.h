@@ -1,0 +1,39 @@
+#pragma once
+
+#include "UnitStd.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The main window: button window 0, owner of the five secondary windows, and the place where
+// program-wide changes start.
+class TMainForm : public TStdForm {
+    Q_OBJECT
+
+public:
+    // Runs MainFormCreate once the window is built; args are the command-line arguments.
+    explicit TMainForm(const std::vector<std::string>& args);
+    ~TMainForm() override;
+
+    void SetColorCode(int code) override;
+    void SetStayOnTop(bool flag) override;
+
+    TStdFormList SubForms;
+
+public slots:
+    void AppActivate();
+    void AppDeactivate();
+
+protected:
+    void FormClose(QCloseEvent* event) override;
+
+private:
+    void MainFormCreate(const std::vector<std::string>& args);
+    void MainFormDestroy();
+
+    // Owns the secondary windows that SubForms lists, until shut-down destroys them.
+    std::vector<std::unique_ptr<TStdForm>> ownedSubForms_;
+};
+
+extern TMainForm* MainForm;

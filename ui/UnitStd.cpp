@@ -1,0 +1,263 @@
+#include "UnitStd.h"
+
+#include "ColorSchemes.h"
+#include "IniFile.h"
+#include "InterfaceFont.h"
+#include "PlatformServices.h"
+#include "Reports.h"
+#include "SchemeColor.h"
+#include "ScreenInfo.h"
+#include "UnitMain.h"
+#include "Utf8.h"
+#include "WindowAttributes.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <cstdint>
+#include <limits>
+
+TStdFormList* StdForms = nullptr;
+TIniFile* IniFile = nullptr;
+
+namespace {
+
+constexpr int ClientWidth = 115;
+constexpr int ClientHeight = 50;
+const QString DropHint = QStringLiteral("ファイルをドロップしてください");
+const QString RunHint = QStringLiteral("ダブルクリックで実行します");
+const char* const DefaultExecOption = "\"%F\"";
+
+bool FitsInt32(int64_t value) {
+    return value >= std::numeric_limits<int32_t>::min() &&
+           value <= std::numeric_limits<int32_t>::max();
+}
+
+// A stored left edge is used when at least 10 pixels of the window stay on the screen.
+bool LeftIsUsable(int64_t left, int64_t width, int64_t screenWidth) {
+    return FitsInt32(left + width) && FitsInt32(screenWidth - left) && left + width >= 10 &&
+           screenWidth - left >= 10;
+}
+
+// A stored top edge may lie 2 pixels above the screen and must leave 10 pixels on it.
+bool TopIsUsable(int64_t top, int64_t screenHeight) {
+    return FitsInt32(screenHeight - top) && top >= -2 && screenHeight - top >= 10;
+}
+
+QString FileNamePart(const QString& path) {
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+} // namespace
+
+TStdForm::TStdForm(QWidget* owner) : QWidget(owner, Qt::Tool) {
+    BuildDesign();
+}
+
+TStdForm::TStdForm(QWidget* owner, int index, int defaultLeft, int defaultTop) : TStdForm(owner) {
+    Setup(index, defaultLeft, defaultTop);
+}
+
+TStdForm::~TStdForm() = default;
+
+void TStdForm::BuildDesign() {
+    setFixedSize(ClientWidth, ClientHeight);
+    setFont(InterfaceFont());
+    setAutoFillBackground(true);
+    SetBackgroundColor(palette().color(QPalette::Dark));
+
+    TitleLabel = new QLabel(this);
+    TitleLabel->setTextFormat(Qt::PlainText);
+    TitleLabel->setAlignment(Qt::AlignCenter);
+    TitleLabel->setWordWrap(true);
+
+    PopupMenu1 = new QMenu(this);
+    const auto item = [this](const char* caption, void (TStdForm::*handler)()) {
+        QAction* action = PopupMenu1->addAction(QString::fromUtf8(caption));
+        if (handler != nullptr) {
+            connect(action, &QAction::triggered, this, handler);
+        }
+        return action;
+    };
+    MenuItemExecute = item("実行(&E)", nullptr);
+    MenuItemOpen = item("開く(&O)...", nullptr);
+    N1 = PopupMenu1->addSeparator();
+    MenuItemFolder1 = item("フォルダ(&F)...", nullptr);
+    MenuItemShell = item("コマンドシェル(&S)...", nullptr);
+    MenuItemSpace1 = PopupMenu1->addSeparator();
+    MenuItemLog = item("ログ(&L)...", nullptr);
+    MenuItemSpace2 = PopupMenu1->addSeparator();
+    MenuItemConfigure = item("このウインドウの設定(&C)...", nullptr);
+    MenuItemWholeConfig = item("プログラム全体の設定(&A)...", nullptr);
+    MenuItemSpace3 = PopupMenu1->addSeparator();
+    Exit1 = item("終了(&X)", &TStdForm::Exit1Click);
+
+    MenuItemExecute->setEnabled(false);
+    MenuItemFolder1->setEnabled(false);
+    MenuItemShell->setEnabled(false);
+    MenuItemLog->setEnabled(false);
+    PopupMenu1->setDefaultAction(MenuItemOpen);
+}
+
+void TStdForm::Setup(int index, int defaultLeft, int defaultTop) {
+    Index = index;
+    LogForm = nullptr;
+    LoadSettings(defaultLeft, defaultTop);
+    StdForms->Add(this);
+    setAcceptDrops(true);
+    SetTooltips(DropHint);
+}
+
+void TStdForm::LoadSettings(int defaultLeft, int defaultTop) {
+    const std::string s = std::to_string(Index);
+    SetTitle(FromUtf8(IniFile->ReadString(s, "FormTitle", "LATEX")));
+    Executable = FromUtf8(IniFile->ReadString(s, "Executable", "platex"));
+    ExecOption = FromUtf8(IniFile->ReadString(s, "ExecOption", DefaultExecOption));
+    LogExt = FromUtf8(IniFile->ReadString(s, "LogExt", "log"));
+    EnableLog = IniFile->ReadBool(s, "EnableLog", true);
+    const int left = IniFile->ReadInteger(s, "Left", defaultLeft);
+    const int top = IniFile->ReadInteger(s, "Top", defaultTop);
+
+    const QRect screen = Platform().screen->ScreenGeometry();
+    if (LeftIsUsable(left, OuterWidth(), screen.width())) {
+        move(left, y());
+    }
+    if (TopIsUsable(top, screen.height())) {
+        move(x(), top);
+    }
+    setVisible(IniFile->ReadBool(s, "Visible", true));
+}
+
+int TStdForm::OuterWidth() const {
+    if (isVisible() || MainForm == nullptr || !MainForm->isVisible()) {
+        return frameGeometry().width();
+    }
+    // Not yet mapped: the frame is the one the window manager gave the main window.
+    return width() + MainForm->frameGeometry().width() - MainForm->width();
+}
+
+void TStdForm::SaveSettings() {
+    const std::string s = std::to_string(Index);
+    IniFile->WriteString(s, "FormTitle", ToUtf8(Title));
+    IniFile->WriteString(s, "Executable", ToUtf8(Executable));
+    IniFile->WriteString(s, "ExecOption", ToUtf8(ExecOption));
+    IniFile->WriteBool(s, "EnableLog", EnableLog);
+    IniFile->WriteString(s, "LogExt", ToUtf8(LogExt));
+    IniFile->WriteBool(s, "Visible", isVisible());
+    IniFile->WriteInteger(s, "Left", x());
+    IniFile->WriteInteger(s, "Top", y());
+}
+
+void TStdForm::closeEvent(QCloseEvent* event) {
+    FormClose(event);
+}
+
+void TStdForm::FormClose(QCloseEvent* event) {
+    if (ReportingErrors([this] { SaveSettings(); })) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TStdForm::contextMenuEvent(QContextMenuEvent* event) {
+    PopupMenu1->popup(event->globalPos());
+}
+
+void TStdForm::Exit1Click() {
+    MainForm->close();
+}
+
+void TStdForm::SetTitle(const QString& text) {
+    Title = text;
+    setWindowTitle(text);
+    SetSourceFile(QString());
+}
+
+void TStdForm::SetExecutable(const QString& text) {
+    Executable = text;
+}
+
+void TStdForm::SetExecOption(const QString& text) {
+    ExecOption = text;
+}
+
+void TStdForm::SetLogExt(const QString& text) {
+    LogExt = text.startsWith(u'.') ? text.mid(1, 255) : text;
+}
+
+void TStdForm::SetEnableLog(bool flag) {
+    EnableLog = flag;
+}
+
+void TStdForm::SetSourceFile(const QString& path) {
+    SourceFile = path;
+    const bool hasFile = !SourceFile.isEmpty();
+    UpdateTitleLabel(hasFile ? FileNamePart(SourceFile) : QStringLiteral("[") + Title + u']');
+    MenuItemExecute->setEnabled(hasFile);
+    PopupMenu1->setDefaultAction(hasFile ? MenuItemExecute : MenuItemOpen);
+    MenuItemFolder1->setEnabled(hasFile);
+    MenuItemShell->setEnabled(hasFile);
+    MenuItemLog->setEnabled(false);
+    SetTooltips(hasFile ? RunHint : DropHint);
+    UpdateTitleColor();
+}
+
+void TStdForm::SetTooltips(const QString& text) {
+    setToolTip(text);
+    TitleLabel->setToolTip(text);
+}
+
+void TStdForm::UpdateTitleLabel(const QString& text) {
+    QPalette hidden = TitleLabel->palette();
+    hidden.setColor(QPalette::WindowText, palette().color(QPalette::Window));
+    TitleLabel->setPalette(hidden);
+    TitleLabel->repaint();
+
+    TitleLabel->setText(text);
+    QFont font = TitleLabel->font();
+    font.setUnderline(!SourceFile.isEmpty());
+    font.setBold(SourceFile.isEmpty());
+    font.setPointSize(9);
+    if (ClientWidth - QFontMetrics(font).horizontalAdvance(text) <= 0) {
+        font.setPointSize(8);
+    }
+    TitleLabel->setFont(font);
+
+    // Measured as the label draws it: broken into centred lines at the client width less 16,
+    // wider than that only where a part allows no break.
+    const QRect lines = QFontMetrics(font).boundingRect(QRect(0, 0, ClientWidth - 16, 0x7FFF),
+                                                        Qt::AlignHCenter | Qt::TextWordWrap, text);
+    const int width = lines.width();
+    const int height = lines.height();
+    TitleLabel->setGeometry((ClientWidth - width) / 2, (ClientHeight - height) / 2, width, height);
+}
+
+void TStdForm::UpdateTitleColor() {
+    const ColorScheme& scheme = ColorSchemes[static_cast<size_t>(NormalizeColorCode(ColorCode))];
+    QPalette colors = TitleLabel->palette();
+    colors.setColor(QPalette::WindowText, ToQColor(SourceFile.isEmpty() ? scheme.titleWithoutFile
+                                                                        : scheme.titleWithFile));
+    TitleLabel->setPalette(colors);
+}
+
+void TStdForm::SetColorCode(int code) {
+    ColorCode = NormalizeColorCode(code);
+    UpdateTitleColor();
+}
+
+void TStdForm::SetBackgroundColor(const QColor& color) {
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, color);
+    setPalette(colors);
+}
+
+void TStdForm::SetStayOnTop(bool flag) {
+    StayOnTop = flag;
+    SetWindowStayOnTop(this, flag);
+}

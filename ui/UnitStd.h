@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QAction;
+class QColor;
+class QLabel;
+class QMenu;
+class TIniFile;
+class TLogForm;
+
+// One of the program's button windows: a small tool window bound to one program and parameter
+// pattern, holding at most one current source file.
+class TStdForm : public QWidget {
+    Q_OBJECT
+
+public:
+    // Builds the window from its design; the caller runs Setup.
+    explicit TStdForm(QWidget* owner = nullptr);
+    // Builds the window from its design, then runs Setup with the given values.
+    TStdForm(QWidget* owner, int index, int defaultLeft, int defaultTop);
+    ~TStdForm() override;
+
+    void Setup(int index, int defaultLeft, int defaultTop);
+    void LoadSettings(int defaultLeft, int defaultTop);
+    void SaveSettings();
+
+    virtual void SetColorCode(int code);
+    virtual void SetStayOnTop(bool flag);
+
+    void SetTitle(const QString& text);
+    void SetExecutable(const QString& text);
+    void SetExecOption(const QString& text);
+    void SetLogExt(const QString& text);
+    void SetEnableLog(bool flag);
+
+    void SetSourceFile(const QString& path);
+    void UpdateTitleLabel(const QString& text);
+    void UpdateTitleColor();
+
+    int Index = 0;
+    QString Title;
+    QString Executable;
+    QString LogExt;
+    TLogForm* LogForm = nullptr;
+    QString SourceFile;
+    QString ExecOption;
+    bool Active = false;
+    bool EnableLog = true;
+    bool StayOnTop = false;
+    int ColorCode = 0;
+
+    QLabel* TitleLabel = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* MenuItemExecute = nullptr;
+    QAction* MenuItemOpen = nullptr;
+    QAction* N1 = nullptr;
+    QAction* MenuItemFolder1 = nullptr;
+    QAction* MenuItemShell = nullptr;
+    QAction* MenuItemSpace1 = nullptr;
+    QAction* MenuItemLog = nullptr;
+    QAction* MenuItemSpace2 = nullptr;
+    QAction* MenuItemConfigure = nullptr;
+    QAction* MenuItemWholeConfig = nullptr;
+    QAction* MenuItemSpace3 = nullptr;
+    QAction* Exit1 = nullptr;
+
+public slots:
+    void Exit1Click();
+
+protected:
+    // The background colour the current scheme gives this kind of window.
+    void SetBackgroundColor(const QColor& color);
+
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+    // Saves the section; a failure is reported and keeps the window open.
+    virtual void FormClose(QCloseEvent* event);
+
+private:
+    void BuildDesign();
+    // The outer width, frame included, also before the window has first been shown.
+    int OuterWidth() const;
+    void SetTooltips(const QString& text);
+};
+
+// The registry of button windows in creation order; it refers to the windows, never owns them.
+class TStdFormList {
+public:
+    void Add(TStdForm* window) { items_.push_back(window); }
+    TStdForm* Items(int i) const { return items_.at(static_cast<size_t>(i)); }
+    int Count() const { return static_cast<int>(items_.size()); }
+    void Clear() { items_.clear(); }
+
+private:
+    std::vector<TStdForm*> items_;
+};
+
+extern TStdFormList* StdForms;
+extern TIniFile* IniFile;
