@@ -1,5 +1,6 @@
 #include "PlatformServices.h"
 
+#include "DesktopShellLauncher.h"
 #include "QtFileChooser.h"
 #include "QtMessageSink.h"
 #include "QtScreenInfo.h"
@@ -17,8 +18,9 @@ void SetPlatform(const PlatformServices& replacement) {
 }
 
 void InstallDesktopPlatform() {
+    static DesktopShellLauncher launcher;
     static QtMessageSink messages;
     static QtFileChooser files;
     static QtScreenInfo screen;
-    services = PlatformServices{nullptr, &messages, &files, &screen};
+    services = PlatformServices{&launcher, &messages, &files, &screen};
 }
