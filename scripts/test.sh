@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Tessaro and runs every test: the core under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the whole suite (unit, window, X11 and end-to-end) on a virtual X server with openbox.
+# then the whole suite (unit, window, X11 and end-to-end) on a virtual X server with openbox, then
+# the fuzz targets for a bounded time (TESSARO_FUZZ_SECONDS each, default 60; 0 skips them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,3 +15,5 @@ ctest --test-dir build/asan --output-on-failure -j "$jobs"
 cmake --preset ci >/dev/null
 cmake --build build/ci -j "$jobs"
 scripts/with-desktop.sh ctest --test-dir build/ci --output-on-failure -j "$jobs" "$@"
+
+fuzz/run.sh

@@ -1,0 +1,240 @@
+// Settings text reader and writer on arbitrary bytes. Besides surviving any input, it checks the
+// promises the windows rely on: a value written reads back as written, within the reading rules
+// (CR and LF stored as blanks, blanks trimmed, one pair of matching quotes removed, at most 2,047
+// bytes cut at a character boundary), and a write never changes the value of any other key.
+#include "IniFile.h"
+#include "IniText.h"
+#include "SettingsStore.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fuzzer/FuzzedDataProvider.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr size_t kMaxValueBytes = 2047;
+constexpr size_t kMaxProbes = 64;
+
+void Check(bool holds, const char* property) {
+    if (!holds) {
+        std::fprintf(stderr, "property violated: %s\n", property);
+        std::abort();
+    }
+}
+
+// The settings file kept in memory, so that the harness sees every byte the writer produced.
+class MemoryStore final : public SettingsStore {
+public:
+    explicit MemoryStore(std::optional<std::string>& contents) : contents_(contents) {}
+
+    std::optional<std::string> Load() const override { return contents_; }
+    void
+    Modify(const std::function<std::string(const std::optional<std::string>&)>& edit) override {
+        contents_ = edit(contents_);
+    }
+
+private:
+    std::optional<std::string>& contents_;
+};
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && IsBlank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    const auto fold = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    };
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (fold(a[i]) != fold(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The length of the UTF-8 character that starts with lead, or 0 when lead cannot start one.
+size_t CharacterLength(unsigned char lead) {
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (lead >= 0xC0 && lead < 0xE0) {
+        return 2;
+    }
+    if (lead >= 0xE0 && lead < 0xF0) {
+        return 3;
+    }
+    if (lead >= 0xF0 && lead < 0xF8) {
+        return 4;
+    }
+    return 0;
+}
+
+bool IsUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        const size_t length = CharacterLength(static_cast<unsigned char>(s[i]));
+        if (length == 0 || i + length > s.size()) {
+            return false;
+        }
+        for (size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
+// What a value stored as raw text must read back as.
+void CheckReadBack(std::string_view raw, std::string_view read) {
+    std::string_view expected = Trim(raw);
+    if (expected.size() >= 2 && (expected.front() == '"' || expected.front() == '\'') &&
+        expected.back() == expected.front()) {
+        expected = expected.substr(1, expected.size() - 2);
+    }
+    if (expected.size() <= kMaxValueBytes) {
+        Check(read == expected, "a value reads back without its blanks and enclosing quotes");
+        return;
+    }
+    Check(expected.substr(0, read.size()) == read, "a cut value is the start of the value");
+    Check(read.size() <= kMaxValueBytes && read.size() > kMaxValueBytes - 4,
+          "a long value is cut just below 2,047 bytes");
+    if (IsUtf8(expected)) {
+        const auto next = static_cast<unsigned char>(expected[read.size()]);
+        Check((next & 0xC0) != 0x80, "a long value is cut between characters");
+        Check(read.size() + CharacterLength(next) > kMaxValueBytes,
+              "a long value keeps every character that fits");
+    }
+}
+
+// Names the program could write: one line each, without surrounding blanks, and a key that
+// neither holds "=" nor looks like a section line.
+bool IsWritableName(std::string_view name, bool isKey) {
+    if (name.find_first_of("\r\n") != std::string_view::npos || Trim(name) != name) {
+        return false;
+    }
+    return !isKey || (name.find('=') == std::string_view::npos && !name.starts_with('['));
+}
+
+std::string StoredForm(std::string_view value) {
+    std::string stored(value);
+    for (char& c : stored) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    return stored;
+}
+
+using Probe = std::pair<std::string, std::string>;
+
+// Section and key names that occur in the text, plus the written key in every section seen: the
+// keys whose values a write must leave alone. Lines are read loosely; a wrong guess only makes a
+// probe that finds nothing before and after.
+std::vector<Probe> ProbesIn(std::string_view text, std::string_view key) {
+    std::vector<Probe> probes;
+    std::string section;
+    for (size_t begin = 0; begin < text.size() && probes.size() < kMaxProbes;) {
+        const size_t end = std::min(text.find('\n', begin), text.size());
+        std::string_view line = text.substr(begin, end - begin);
+        begin = end + 1;
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        const std::string_view trimmed = Trim(line);
+        const size_t close = trimmed.rfind(']');
+        if (trimmed.starts_with('[') && close != std::string_view::npos && close > 0) {
+            section = Trim(trimmed.substr(1, close - 1));
+            probes.emplace_back(section, key);
+        } else if (const size_t equals = line.find('='); equals != std::string_view::npos) {
+            probes.emplace_back(section, Trim(line.substr(0, equals)));
+        }
+    }
+    return probes;
+}
+
+std::vector<std::optional<std::string>> ValuesOf(const std::vector<Probe>& probes,
+                                                 std::string_view text) {
+    std::vector<std::optional<std::string>> values;
+    for (const auto& [section, key] : probes) {
+        const auto value = FindIniValue(text, section, key);
+        values.push_back(value ? std::optional<std::string>(*value) : std::nullopt);
+    }
+    return values;
+}
+
+void CheckOtherKeysKept(const std::vector<Probe>& probes,
+                        const std::vector<std::optional<std::string>>& before,
+                        std::string_view text, std::string_view section, std::string_view key) {
+    const auto after = ValuesOf(probes, text);
+    for (size_t i = 0; i < probes.size(); ++i) {
+        if (!(SameName(probes[i].first, section) && SameName(probes[i].second, key))) {
+            Check(after[i] == before[i], "a write leaves every other key's value alone");
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider input(data, size);
+    const auto number = input.ConsumeIntegral<int32_t>();
+    const std::string section = input.ConsumeRandomLengthString(64);
+    const std::string key = input.ConsumeRandomLengthString(64);
+    const std::string value = input.ConsumeRandomLengthString(4096);
+    const std::string text = input.ConsumeRemainingBytesAsString();
+
+    std::optional<std::string> contents = text;
+    TIniFile ini("fuzz.INI", std::make_unique<MemoryStore>(contents));
+
+    // Reading any text under any names.
+    const std::string missing = "\x01missing";
+    const std::string read = ini.ReadString(section, key, missing);
+    if (const auto raw = FindIniValue(text, section, key)) {
+        CheckReadBack(*raw, read);
+    } else {
+        Check(read == missing, "a missing key reads as the default, unchanged");
+    }
+    ini.ReadInteger(section, key, 0);
+
+    if (!IsWritableName(section, false) || !IsWritableName(key, true)) {
+        return 0;
+    }
+    const std::vector<Probe> probes = ProbesIn(text, key);
+    const auto before = ValuesOf(probes, text);
+
+    ini.WriteString(section, key, value);
+    Check(contents.has_value(), "a write leaves a file");
+    const std::string stored = StoredForm(value);
+    Check(FindIniValue(*contents, section, key) == std::string_view(stored),
+          "a value is stored as written, line ends as blanks");
+    CheckReadBack(stored, ini.ReadString(section, key, missing));
+    CheckOtherKeysKept(probes, before, *contents, section, key);
+
+    ini.WriteInteger(section, key, number);
+    Check(ini.ReadInteger(section, key, ~number) == number, "an integer reads back as written");
+    CheckOtherKeysKept(probes, before, *contents, section, key);
+    return 0;
+}
