@@ -9,10 +9,11 @@ ProgramFixture::ProgramFixture() : ProgramFixture(Options{}) {}
 ProgramFixture::ProgramFixture(const Options& options)
     : settingsPath(dir.filePath(options.settingsName)) {
     platform.screen.workArea = options.workArea;
-    if (!options.settingsText.isNull()) {
+    if (!options.settingsText.isNull() || !options.settingsBytes.isNull()) {
         QFile file(settingsPath);
         if (file.open(QIODevice::WriteOnly)) {
-            file.write(options.settingsText.toUtf8());
+            file.write(options.settingsText.isNull() ? options.settingsBytes
+                                                     : options.settingsText.toUtf8());
         }
     }
     Start(options.args);

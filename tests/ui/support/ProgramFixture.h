@@ -2,6 +2,7 @@
 
 #include "FakePlatform.h"
 
+#include <QByteArray>
 #include <QRect>
 #include <QString>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@ class ProgramFixture {
 public:
     struct Options {
         QString settingsText{};                               // null: no settings file
+        QByteArray settingsBytes{};                           // raw file, when no text is given
         std::vector<std::string> args{};                      // command-line arguments
         QString settingsName = QStringLiteral("tessaro.INI"); // relative to the folder
         QRect workArea{0, 0, 1024, 738};                      // on a 1024 x 768 screen
