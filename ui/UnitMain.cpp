@@ -27,6 +27,7 @@ TMainForm::~TMainForm() {
 void TMainForm::MainFormCreate(const std::vector<std::string>& /*args*/) {
     Setup(0, -1, -1);
     show();
+    SettleWhenShown();
     for (int n = 1; n <= 5; ++n) {
         ownedSubForms_.push_back(std::make_unique<TSubForm>(this, n));
         SubForms.Add(ownedSubForms_.back().get());

@@ -111,6 +111,7 @@ void TStdForm::Setup(int index, int defaultLeft, int defaultTop) {
     StdForms->Add(this);
     setAcceptDrops(true);
     SetTooltips(DropHint);
+    SettleWhenShown();
 }
 
 void TStdForm::LoadSettings(int defaultLeft, int defaultTop) {

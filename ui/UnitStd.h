@@ -40,6 +40,11 @@ public:
     void UpdateTitleLabel(const QString& text);
     void UpdateTitleColor();
 
+    // Snaps the window onto the work area's edges and the other windows' edges nearby.
+    void WMMove();
+    // Once a shown window is mapped, snaps the position it was given before it had a frame.
+    void SettleWhenShown();
+
     int Index = 0;
     QString Title;
     QString Executable;
@@ -75,10 +80,14 @@ protected:
     void SetBackgroundColor(const QColor& color);
 
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
     // Saves the section; a failure is reported and keeps the window open.
     virtual void FormClose(QCloseEvent* event);
+    // Arrow keys move the focus to the nearest visible button window in their direction.
+    void FormKeyDown(QKeyEvent* event);
 
 private:
     void BuildDesign();

@@ -1,5 +1,7 @@
 #include "WindowAttributes.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -23,4 +25,14 @@ void SetWindowTranslucent(QWidget* window, bool translucent) {
 
 void FlushWindowSystem() {
     QGuiApplication::sync();
+}
+
+void WaitUntilMapped(QWidget* window) {
+    constexpr int MaxWaitMs = 2000;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (window->windowHandle() != nullptr && !window->windowHandle()->isExposed() &&
+           elapsed.elapsed() < MaxWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
 }
