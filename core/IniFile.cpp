@@ -60,46 +60,69 @@ std::string_view CapLength(std::string_view s) {
 SettingsWriteError::SettingsWriteError(const std::string& path)
     : TessaroError(path + " に書き込めません") {}
 
-TIniFile::TIniFile(std::string path, std::unique_ptr<SettingsStore> store)
-    : path_(std::move(path)), store_(std::move(store)) {}
+TIniSection::TIniSection(std::string_view name, std::string_view lines)
+    : name_(name), lines_(lines) {}
 
-TIniFile::~TIniFile() = default;
-
-std::string TIniFile::ReadString(std::string_view section, std::string_view key,
-                                 std::string_view def) const {
-    std::optional<std::string> contents;
-    try {
-        contents = store_->Load();
-    } catch (const SettingsStoreError&) {
-        // An unreadable file reads like a missing one: every value takes its default.
-    }
-    if (!contents) {
-        return std::string(def);
-    }
-    const std::optional<std::string_view> value = FindIniValue(*contents, section, key);
+std::string TIniSection::ReadString(std::string_view key, std::string_view def) const {
+    const std::optional<std::string_view> value = FindIniValue(lines_, name_, key);
     if (!value) {
         return std::string(def);
     }
     return std::string(CapLength(StripEnclosingQuotes(TrimBlanks(*value))));
 }
 
+int32_t TIniSection::ReadInteger(std::string_view key, int32_t def) const {
+    return ParseProfileInteger(ReadString(key, "")).value_or(def);
+}
+
+bool TIniSection::ReadBool(std::string_view key, bool def) const {
+    return ReadInteger(key, def ? 1 : 0) != 0;
+}
+
+void TIniWrites::WriteString(std::string_view key, std::string_view value) {
+    values_.emplace_back(key, value);
+}
+
+void TIniWrites::WriteInteger(std::string_view key, int32_t value) {
+    WriteString(key, std::to_string(value));
+}
+
+void TIniWrites::WriteBool(std::string_view key, bool value) {
+    WriteString(key, value ? "1" : "0");
+}
+
+TIniFile::TIniFile(std::string path, std::unique_ptr<SettingsStore> store)
+    : path_(std::move(path)), store_(std::move(store)) {}
+
+TIniFile::~TIniFile() = default;
+
+TIniSection TIniFile::ReadSection(std::string_view section) const {
+    std::optional<std::string> contents;
+    try {
+        contents = store_->Load();
+    } catch (const SettingsStoreError&) {
+        // An unreadable file reads like a missing one: every value takes its default.
+    }
+    return TIniSection(section, contents ? FindIniSection(*contents, section) : std::string_view());
+}
+
+std::string TIniFile::ReadString(std::string_view section, std::string_view key,
+                                 std::string_view def) const {
+    return ReadSection(section).ReadString(key, def);
+}
+
 int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key, int32_t def) const {
-    return ParseProfileInteger(ReadString(section, key, "")).value_or(def);
+    return ReadSection(section).ReadInteger(key, def);
 }
 
 bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
-    return ReadInteger(section, key, def ? 1 : 0) != 0;
+    return ReadSection(section).ReadBool(key, def);
 }
 
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    try {
-        store_->Modify([&](const std::optional<std::string>& contents) {
-            return AssignIniValue(contents ? std::string_view(*contents) : std::string_view(),
-                                  section, key, value);
-        });
-    } catch (const std::exception&) {
-        throw SettingsWriteError(path_);
-    }
+    TIniWrites writes;
+    writes.WriteString(key, value);
+    WriteSection(section, writes);
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
@@ -108,4 +131,15 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view key, int3
 
 void TIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
     WriteString(section, key, value ? "1" : "0");
+}
+
+void TIniFile::WriteSection(std::string_view section, const TIniWrites& writes) {
+    try {
+        store_->Modify([&](std::optional<std::string> contents) {
+            return AssignIniValues(std::move(contents).value_or(std::string()), section,
+                                   writes.values_);
+        });
+    } catch (const std::exception&) {
+        throw SettingsWriteError(path_);
+    }
 }

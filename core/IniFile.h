@@ -6,8 +6,39 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class SettingsStore;
+class TIniFile;
+
+// One section's values as the file held them when TIniFile::ReadSection read it: several keys
+// taken from one read of the file, by the rules of TIniFile's reads.
+class TIniSection {
+public:
+    std::string ReadString(std::string_view key, std::string_view def) const;
+    int32_t ReadInteger(std::string_view key, int32_t def) const;
+    bool ReadBool(std::string_view key, bool def) const;
+
+private:
+    friend class TIniFile;
+    TIniSection(std::string_view name, std::string_view lines);
+
+    std::string name_;
+    std::string lines_; // from the "[name]" line on; empty when the section is missing
+};
+
+// Values gathered for one section, for TIniFile::WriteSection to write together in this order.
+class TIniWrites {
+public:
+    void WriteString(std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view key, int32_t value);
+    void WriteBool(std::string_view key, bool value);
+
+private:
+    friend class TIniFile;
+    std::vector<std::pair<std::string, std::string>> values_;
+};
 
 // The settings file could not be written; the text names the file.
 class SettingsWriteError : public TessaroError {
@@ -34,10 +65,17 @@ public:
     int32_t ReadInteger(std::string_view section, std::string_view key, int32_t def) const;
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
 
+    // Every key of one section from a single read of the file; as above, an unreadable file
+    // reads as a missing one.
+    TIniSection ReadSection(std::string_view section) const;
+
     // Each write throws SettingsWriteError and leaves the file as it was when it fails.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, int32_t value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
+    // All the values in one replace of the file, as the single writes in turn would leave it;
+    // when it fails, none of them is written.
+    void WriteSection(std::string_view section, const TIniWrites& writes);
 
 private:
     std::string path_;

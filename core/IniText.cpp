@@ -102,21 +102,98 @@ std::string KeyLine(std::string_view key, std::string_view value) {
     return line;
 }
 
+// Whether a line may be a section line: most lines are keys, and this spares them the parsing.
+bool MayOpenSection(std::string_view content) {
+    const size_t first = content.find_first_not_of(" \t");
+    return first != std::string_view::npos && content[first] == '[';
+}
+
+// The lines of a section (its header first) with the key set: an existing key's line rewritten
+// in place, a new one after the section's last key line.
+std::string AssignInSection(std::string_view lines, std::string_view key, std::string_view keyLine,
+                            std::string_view eol) {
+    std::string result;
+    result.reserve(lines.size() + keyLine.size() + 2);
+    Line anchor = LineAt(lines, 0);
+    for (size_t pos = anchor.next; pos < lines.size();) {
+        const Line line = LineAt(lines, pos);
+        pos = line.next;
+        const ParsedLine parsed = Parse(ContentOf(lines, line));
+        if (parsed.kind != LineKind::Key) {
+            continue;
+        }
+        if (SameName(parsed.name, key)) {
+            result.append(lines.substr(0, line.begin));
+            result.append(keyLine);
+            result.append(lines.substr(line.contentEnd, line.next - line.contentEnd));
+            result.append(EndingToAdd(line, eol));
+            result.append(lines.substr(line.next));
+            return result;
+        }
+        anchor = line;
+    }
+    result.append(lines.substr(0, anchor.next));
+    result.append(EndingToAdd(anchor, eol));
+    result.append(keyLine);
+    result.append(eol);
+    result.append(lines.substr(anchor.next));
+    return result;
+}
+
+// Adds a new section holding one key line at the end of the text, after a blank line.
+void AppendSection(std::string& text, std::string_view section, std::string_view keyLine) {
+    const std::string_view eol = LineEndStyle(text);
+    if (!text.empty()) {
+        const size_t searchEnd = text.back() == '\n' ? text.size() - 1 : text.size();
+        const size_t newline = searchEnd == 0 ? std::string::npos : text.rfind('\n', searchEnd - 1);
+        const Line last = LineAt(text, newline == std::string::npos ? 0 : newline + 1);
+        const bool blank = TrimBlanks(ContentOf(text, last)).empty();
+        text.append(EndingToAdd(last, eol));
+        if (!blank) {
+            text.append(eol);
+        }
+    }
+    text += '[';
+    text.append(section);
+    text += ']';
+    text.append(eol);
+    text.append(keyLine);
+    text.append(eol);
+}
+
 } // namespace
 
-std::optional<std::string_view> FindIniValue(std::string_view text, std::string_view section,
-                                             std::string_view key) {
-    bool inSection = false;
+std::string_view FindIniSection(std::string_view text, std::string_view section) {
+    size_t start = std::string_view::npos;
     for (size_t pos = 0; pos < text.size();) {
         const Line line = LineAt(text, pos);
         pos = line.next;
-        const ParsedLine parsed = Parse(ContentOf(text, line));
-        if (parsed.kind == LineKind::Section) {
-            if (inSection) {
-                return std::nullopt;
-            }
-            inSection = SameName(parsed.name, section);
-        } else if (inSection && parsed.kind == LineKind::Key && SameName(parsed.name, key)) {
+        const std::string_view content = ContentOf(text, line);
+        if (!MayOpenSection(content)) {
+            continue;
+        }
+        const ParsedLine parsed = Parse(content);
+        if (parsed.kind != LineKind::Section) {
+            continue;
+        }
+        if (start != std::string_view::npos) {
+            return text.substr(start, line.begin - start);
+        }
+        if (SameName(parsed.name, section)) {
+            start = line.begin;
+        }
+    }
+    return start == std::string_view::npos ? std::string_view() : text.substr(start);
+}
+
+std::optional<std::string_view> FindIniValue(std::string_view text, std::string_view section,
+                                             std::string_view key) {
+    const std::string_view lines = FindIniSection(text, section);
+    for (size_t pos = lines.empty() ? 0 : LineAt(lines, 0).next; pos < lines.size();) {
+        const Line line = LineAt(lines, pos);
+        pos = line.next;
+        const ParsedLine parsed = Parse(ContentOf(lines, line));
+        if (parsed.kind == LineKind::Key && SameName(parsed.name, key)) {
             return parsed.value;
         }
     }
@@ -125,59 +202,31 @@ std::optional<std::string_view> FindIniValue(std::string_view text, std::string_
 
 std::string AssignIniValue(std::string_view text, std::string_view section, std::string_view key,
                            std::string_view value) {
-    const std::string_view eol = LineEndStyle(text);
-    const std::string keyLine = KeyLine(key, value);
-    std::string result;
-    result.reserve(text.size() + section.size() + keyLine.size() + 8);
+    return AssignIniValues(std::string(text), section, {{std::string(key), std::string(value)}});
+}
 
-    bool inSection = false;
-    Line anchor; // the section's header or its last key line: a new key goes after it
-    Line last;
-    for (size_t pos = 0; pos < text.size();) {
-        const Line line = LineAt(text, pos);
-        pos = line.next;
-        last = line;
-        const ParsedLine parsed = Parse(ContentOf(text, line));
-        if (parsed.kind == LineKind::Section) {
-            if (inSection) {
-                break;
-            }
-            inSection = SameName(parsed.name, section);
-            anchor = line;
-        } else if (inSection && parsed.kind == LineKind::Key) {
-            if (SameName(parsed.name, key)) {
-                result.append(text.substr(0, line.begin));
-                result.append(keyLine);
-                result.append(text.substr(line.contentEnd, line.next - line.contentEnd));
-                result.append(EndingToAdd(line, eol));
-                result.append(text.substr(line.next));
-                return result;
-            }
-            anchor = line;
+std::string AssignIniValues(std::string text, std::string_view section,
+                            const std::vector<std::pair<std::string, std::string>>& values) {
+    for (size_t i = 0; i < values.size();) {
+        const std::string_view lines = FindIniSection(text, section);
+        if (lines.empty()) {
+            AppendSection(text, section, KeyLine(values[i].first, values[i].second));
+            ++i;
+            continue;
         }
-    }
-
-    if (inSection) {
-        result.append(text.substr(0, anchor.next));
-        result.append(EndingToAdd(anchor, eol));
-        result.append(keyLine);
-        result.append(eol);
-        result.append(text.substr(anchor.next));
-        return result;
-    }
-
-    result.append(text);
-    if (!text.empty()) {
-        result.append(EndingToAdd(last, eol));
-        if (!TrimBlanks(ContentOf(text, last)).empty()) {
-            result.append(eol);
+        // Every change falls inside the section, so only its lines are rebuilt for each key.
+        const size_t start = static_cast<size_t>(lines.data() - text.data());
+        const size_t length = lines.size();
+        std::string part(lines);
+        for (; i < values.size(); ++i) {
+            // The line end style comes from the first line, which is the section's when it
+            // opens the text.
+            const std::string_view eol =
+                LineEndStyle(start == 0 ? std::string_view(part) : std::string_view(text));
+            part = AssignInSection(part, values[i].first,
+                                   KeyLine(values[i].first, values[i].second), eol);
         }
+        text.replace(start, length, part);
     }
-    result += '[';
-    result.append(section);
-    result += ']';
-    result.append(eol);
-    result.append(keyLine);
-    result.append(eol);
-    return result;
+    return text;
 }

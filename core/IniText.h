@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // Reading and changing one value in the text of a settings file: "[section]" lines open
 // sections, "key=value" lines hold values, names are matched after trimming blanks and without
@@ -14,6 +16,10 @@
 std::optional<std::string_view> FindIniValue(std::string_view text, std::string_view section,
                                              std::string_view key);
 
+// The lines of the section, from its "[section]" line up to the next section line or the end;
+// empty when the section is missing. A key looked up in them is found as in the whole text.
+std::string_view FindIniSection(std::string_view text, std::string_view section);
+
 // The text with the key set to value. An existing key's line is rewritten in place; a new key
 // goes right after the last key line of its section; a new section goes at the end after a
 // blank line. Every other byte stays as it was, except that a last line which gains a line
@@ -21,3 +27,8 @@ std::optional<std::string_view> FindIniValue(std::string_view text, std::string_
 // so, "\n" otherwise). Each CR or LF in value is stored as a blank, so a value stays one line.
 std::string AssignIniValue(std::string_view text, std::string_view section, std::string_view key,
                            std::string_view value);
+
+// The text with each key set to its value in turn, as AssignIniValue for each pair in order, but
+// in one pass over the text, which it changes in place.
+std::string AssignIniValues(std::string text, std::string_view section,
+                            const std::vector<std::pair<std::string, std::string>>& values);

@@ -22,8 +22,8 @@ public:
     virtual std::optional<std::string> Load() const = 0;
 
     // Replaces the contents with edit(current contents) in one step that no other writer of the
-    // same file interleaves with. Throws SettingsStoreError, leaving the file as it was, when the
-    // current contents cannot be read or the new contents cannot be stored.
-    virtual void
-    Modify(const std::function<std::string(const std::optional<std::string>&)>& edit) = 0;
+    // same file interleaves with; edit owns the contents it gets, so it may change them in place.
+    // Throws SettingsStoreError, leaving the file as it was, when the current contents cannot be
+    // read or the new contents cannot be stored.
+    virtual void Modify(const std::function<std::string(std::optional<std::string>)>& edit) = 0;
 };

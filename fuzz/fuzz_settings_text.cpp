@@ -36,8 +36,7 @@ public:
     explicit MemoryStore(std::optional<std::string>& contents) : contents_(contents) {}
 
     std::optional<std::string> Load() const override { return contents_; }
-    void
-    Modify(const std::function<std::string(const std::optional<std::string>&)>& edit) override {
+    void Modify(const std::function<std::string(std::optional<std::string>)>& edit) override {
         contents_ = edit(contents_);
     }
 
@@ -187,10 +186,15 @@ std::vector<std::optional<std::string>> ValuesOf(const std::vector<Probe>& probe
 
 void CheckOtherKeysKept(const std::vector<Probe>& probes,
                         const std::vector<std::optional<std::string>>& before,
-                        std::string_view text, std::string_view section, std::string_view key) {
+                        std::string_view text, std::string_view section,
+                        const std::vector<std::string_view>& written) {
     const auto after = ValuesOf(probes, text);
     for (size_t i = 0; i < probes.size(); ++i) {
-        if (!(SameName(probes[i].first, section) && SameName(probes[i].second, key))) {
+        const bool wasWritten =
+            SameName(probes[i].first, section) &&
+            std::any_of(written.begin(), written.end(),
+                        [&](std::string_view key) { return SameName(probes[i].second, key); });
+        if (!wasWritten) {
             Check(after[i] == before[i], "a write leaves every other key's value alone");
         }
     }
@@ -204,6 +208,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string section = input.ConsumeRandomLengthString(64);
     const std::string key = input.ConsumeRandomLengthString(64);
     const std::string value = input.ConsumeRandomLengthString(4096);
+    const std::string otherKey = input.ConsumeRandomLengthString(64);
+    const std::string otherValue = input.ConsumeRandomLengthString(256);
     const std::string text = input.ConsumeRemainingBytesAsString();
 
     std::optional<std::string> contents = text;
@@ -212,7 +218,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Reading any text under any names.
     const std::string missing = "\x01missing";
     const std::string read = ini.ReadString(section, key, missing);
-    if (const auto raw = FindIniValue(text, section, key)) {
+    const auto raw = FindIniValue(text, section, key);
+    Check(FindIniValue(FindIniSection(text, section), section, key) == raw,
+          "a key is found in its section's lines as in the whole text");
+    if (raw) {
         CheckReadBack(*raw, read);
     } else {
         Check(read == missing, "a missing key reads as the default, unchanged");
@@ -231,10 +240,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(FindIniValue(*contents, section, key) == std::string_view(stored),
           "a value is stored as written, line ends as blanks");
     CheckReadBack(stored, ini.ReadString(section, key, missing));
-    CheckOtherKeysKept(probes, before, *contents, section, key);
+    CheckOtherKeysKept(probes, before, *contents, section, {key});
 
     ini.WriteInteger(section, key, number);
     Check(ini.ReadInteger(section, key, ~number) == number, "an integer reads back as written");
-    CheckOtherKeysKept(probes, before, *contents, section, key);
+    CheckOtherKeysKept(probes, before, *contents, section, {key});
+
+    if (!IsWritableName(otherKey, true)) {
+        return 0;
+    }
+    // A section's values written at once, to the original text, end as they do written one
+    // after another.
+    contents = text;
+    std::string oneByOne = text;
+    TIniWrites writes;
+    for (const auto& [k, v] : {std::pair{otherKey, otherValue}, std::pair{key, otherValue},
+                               std::pair{otherKey, value}}) {
+        oneByOne = AssignIniValue(oneByOne, section, k, v);
+        writes.WriteString(k, v);
+    }
+    ini.WriteSection(section, writes);
+    Check(*contents == oneByOne, "values written at once end as written one by one");
+    CheckOtherKeysKept(probes, before, *contents, section, {key, otherKey});
     return 0;
 }

@@ -115,14 +115,15 @@ void TStdForm::Setup(int index, int defaultLeft, int defaultTop) {
 }
 
 void TStdForm::LoadSettings(int defaultLeft, int defaultTop) {
-    const std::string s = std::to_string(Index);
-    SetTitle(FromUtf8(IniFile->ReadString(s, "FormTitle", "LATEX")));
-    Executable = FromUtf8(IniFile->ReadString(s, "Executable", "platex"));
-    ExecOption = FromUtf8(IniFile->ReadString(s, "ExecOption", DefaultExecOption));
-    LogExt = FromUtf8(IniFile->ReadString(s, "LogExt", "log"));
-    EnableLog = IniFile->ReadBool(s, "EnableLog", true);
-    const int left = IniFile->ReadInteger(s, "Left", defaultLeft);
-    const int top = IniFile->ReadInteger(s, "Top", defaultTop);
+    // One read of the file for the whole section.
+    const TIniSection s = IniFile->ReadSection(std::to_string(Index));
+    SetTitle(FromUtf8(s.ReadString("FormTitle", "LATEX")));
+    Executable = FromUtf8(s.ReadString("Executable", "platex"));
+    ExecOption = FromUtf8(s.ReadString("ExecOption", DefaultExecOption));
+    LogExt = FromUtf8(s.ReadString("LogExt", "log"));
+    EnableLog = s.ReadBool("EnableLog", true);
+    const int left = s.ReadInteger("Left", defaultLeft);
+    const int top = s.ReadInteger("Top", defaultTop);
 
     const QRect screen = Platform().screen->ScreenGeometry();
     if (LeftIsUsable(left, OuterWidth(), screen.width())) {
@@ -131,7 +132,7 @@ void TStdForm::LoadSettings(int defaultLeft, int defaultTop) {
     if (TopIsUsable(top, screen.height())) {
         move(x(), top);
     }
-    setVisible(IniFile->ReadBool(s, "Visible", true));
+    setVisible(s.ReadBool("Visible", true));
 }
 
 int TStdForm::OuterWidth() const {
@@ -143,15 +144,17 @@ int TStdForm::OuterWidth() const {
 }
 
 void TStdForm::SaveSettings() {
-    const std::string s = std::to_string(Index);
-    IniFile->WriteString(s, "FormTitle", ToUtf8(Title));
-    IniFile->WriteString(s, "Executable", ToUtf8(Executable));
-    IniFile->WriteString(s, "ExecOption", ToUtf8(ExecOption));
-    IniFile->WriteBool(s, "EnableLog", EnableLog);
-    IniFile->WriteString(s, "LogExt", ToUtf8(LogExt));
-    IniFile->WriteBool(s, "Visible", isVisible());
-    IniFile->WriteInteger(s, "Left", x());
-    IniFile->WriteInteger(s, "Top", y());
+    // The section is written as a whole, in one replace of the file.
+    TIniWrites s;
+    s.WriteString("FormTitle", ToUtf8(Title));
+    s.WriteString("Executable", ToUtf8(Executable));
+    s.WriteString("ExecOption", ToUtf8(ExecOption));
+    s.WriteBool("EnableLog", EnableLog);
+    s.WriteString("LogExt", ToUtf8(LogExt));
+    s.WriteBool("Visible", isVisible());
+    s.WriteInteger("Left", x());
+    s.WriteInteger("Top", y());
+    IniFile->WriteSection(std::to_string(Index), s);
 }
 
 void TStdForm::closeEvent(QCloseEvent* event) {

@@ -40,11 +40,25 @@ std::optional<std::string> ReadWhole(const std::string& path) {
         }
         Fail("cannot open", path);
     }
+    // Read straight into a string of the file's size, with room for the edit that usually
+    // follows: on a large file, growing or copying the string costs more than the read itself.
+    // A file that grows meanwhile is read to its end.
+    struct stat status {};
+    const size_t expected = ::fstat(fd.get(), &status) == 0 && status.st_size > 0
+                                ? static_cast<size_t>(status.st_size)
+                                : 0;
+    constexpr size_t kEditRoom = 16384;
     std::string contents;
-    char buffer[65536];
+    contents.reserve(expected + kEditRoom);
+    contents.resize(expected + 1);
+    size_t size = 0;
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (size == contents.size()) {
+            contents.resize(contents.size() * 2);
+        }
+        const ssize_t n = ::read(fd.get(), contents.data() + size, contents.size() - size);
         if (n == 0) {
+            contents.resize(size);
             return contents;
         }
         if (n < 0) {
@@ -53,7 +67,7 @@ std::optional<std::string> ReadWhole(const std::string& path) {
             }
             Fail("cannot read", path);
         }
-        contents.append(buffer, static_cast<size_t>(n));
+        size += static_cast<size_t>(n);
     }
 }
 
@@ -120,8 +134,7 @@ std::optional<std::string> FileSettingsStore::Load() const {
     return ReadWhole(path_);
 }
 
-void FileSettingsStore::Modify(
-    const std::function<std::string(const std::optional<std::string>&)>& edit) {
+void FileSettingsStore::Modify(const std::function<std::string(std::optional<std::string>)>& edit) {
     const std::string target = ResolveLinks(path_);
     const std::string lockPath = target + ".lock";
     Descriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));

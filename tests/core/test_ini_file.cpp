@@ -19,6 +19,8 @@ struct MemoryFile {
     std::optional<std::string> contents;
     bool unreadable = false;
     std::function<void()> failStore;
+    int loads = 0;    // reads of the whole file
+    int replaces = 0; // stores of new contents
 };
 
 class MemoryStore final : public SettingsStore {
@@ -29,16 +31,17 @@ public:
         if (file_.unreadable) {
             throw SettingsStoreError("cannot read");
         }
+        ++file_.loads;
         return file_.contents;
     }
 
-    void
-    Modify(const std::function<std::string(const std::optional<std::string>&)>& edit) override {
+    void Modify(const std::function<std::string(std::optional<std::string>)>& edit) override {
         std::string next = edit(Load());
         if (file_.failStore) {
             file_.failStore();
         }
         file_.contents = std::move(next);
+        ++file_.replaces;
     }
 
 private:
@@ -253,6 +256,42 @@ TEST_F(IniFileTest, FailedWriteRaisesTheFileErrorAndKeepsTheContents) {
         }
         EXPECT_EQ(file.contents, before) << c.name;
     }
+}
+
+TEST_F(IniFileTest, ReadSectionTakesEveryKeyFromOneRead) {
+    file.contents = "[1]\nTop=1\n[0]\nFormTitle= 'x y' \nLeft=0x20\nVisible=0\n[2]\nTop=3\n";
+    const TIniSection section = ini.ReadSection("0");
+    EXPECT_EQ(section.ReadString("formtitle", "d"), "x y");
+    EXPECT_EQ(section.ReadString("Top", " 'd' "), " 'd' ");
+    EXPECT_EQ(section.ReadInteger("Left", 7), 32);
+    EXPECT_EQ(section.ReadInteger("Top", 7), 7);
+    EXPECT_FALSE(section.ReadBool("Visible", true));
+    EXPECT_TRUE(section.ReadBool("EnableLog", true));
+    EXPECT_EQ(file.loads, 1);
+
+    EXPECT_EQ(ini.ReadSection("5").ReadString("FormTitle", "LATEX"), "LATEX");
+    file.unreadable = true;
+    EXPECT_EQ(ini.ReadSection("0").ReadInteger("Left", 9), 9);
+}
+
+TEST_F(IniFileTest, WriteSectionStoresEveryValueInOneReplaceOrNone) {
+    file.contents = "[1]\nTop=1\n[0]\nTop=1\n";
+    TIniWrites writes;
+    writes.WriteString("FormTitle", "\"%F\"");
+    writes.WriteBool("EnableLog", false);
+    writes.WriteInteger("Left", -3);
+    writes.WriteInteger("Top", 2);
+    ini.WriteSection("0", writes);
+    EXPECT_EQ(file.replaces, 1);
+    EXPECT_EQ(file.contents, "[1]\nTop=1\n[0]\nTop=2\nFormTitle=\"%F\"\nEnableLog=0\nLeft=-3\n");
+
+    const auto before = file.contents;
+    writes.WriteInteger("Top", 9);
+    file.failStore = [] {
+        throw SettingsStoreError("cannot replace");
+    };
+    EXPECT_THROW(ini.WriteSection("0", writes), SettingsWriteError);
+    EXPECT_EQ(file.contents, before);
 }
 
 TEST_F(IniFileTest, UnreadableFileReadsAsDefaults) {

@@ -4,6 +4,8 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace std::string_literals;
 
@@ -85,6 +87,52 @@ TEST(IniText, AssignsInPlaceOrAppendsToTheSectionOrTheFile) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AssignIniValue(c.before, c.section, c.key, c.value), c.after) << c.name;
+    }
+}
+
+TEST(IniText, FindsTheLinesOfTheFirstMatchingSection) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* section;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {"up to the next section", "A=0\n[0]\nA=1\n\n[1]\nB=2\n", "0", "[0]\nA=1\n\n"},
+        {"to the end", "[0]\nA=1\n[1]\nB=2", "1", "[1]\nB=2"},
+        {"first of two", "[0]\nA=1\n[0]\nB=2\n", "0", "[0]\nA=1\n"},
+        {"header trimmed, case folded", " [ Main ] \r\nX=1\r\n", "MAIN", " [ Main ] \r\nX=1\r\n"},
+        {"unclosed bracket is no section", "[0]\n[x=1\n[1]\n", "0", "[0]\n[x=1\n"},
+        {"missing", "[0]\nA=1\n", "1", ""},
+        {"empty text", "", "0", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FindIniSection(c.text, c.section), c.lines) << c.name;
+    }
+}
+
+// Several keys set at once end as they do when set one after another, in every shape of file.
+TEST(IniText, AssignsSeveralValuesAsOneAfterAnother) {
+    const std::vector<std::pair<std::string, std::string>> values = {
+        {"FormTitle", "x y"}, {"Left", "1\r\n2"}, {"formtitle", "again"}, {"Top", ""}};
+    const std::string texts[] = {
+        "",
+        "[0]\nLeft=5\n[1]\nTop=1\n",
+        "[0]\r\nTop=1\r\n\r\n[1]\r\n",
+        "[1]\nA=1\n\n[0]\nB=2",
+        "[0]\r",
+        "x\r",
+        "[0]",
+        "[0]\n[0]\nFormTitle=second\n",
+        "[1]\nA=\0\xff\n"s,
+    };
+    for (const auto& text : texts) {
+        std::string oneByOne = text;
+        for (const auto& [key, value] : values) {
+            oneByOne = AssignIniValue(oneByOne, "0", key, value);
+        }
+        EXPECT_EQ(AssignIniValues(text, "0", values), oneByOne) << testing::PrintToString(text);
+        EXPECT_EQ(AssignIniValues(text, "0", {}), text);
     }
 }
 
