@@ -135,9 +135,12 @@ void TIniFile::WriteBool(std::string_view section, std::string_view key, bool va
 
 void TIniFile::WriteSection(std::string_view section, const TIniWrites& writes) {
     try {
-        store_->Modify([&](std::optional<std::string> contents) {
-            return AssignIniValues(std::move(contents).value_or(std::string()), section,
-                                   writes.values_);
+        store_->Modify([&](std::optional<std::string> contents) -> std::optional<std::string> {
+            std::string text = std::move(contents).value_or(std::string());
+            if (!AssignIniValues(text, section, writes.values_)) {
+                return std::nullopt;
+            }
+            return text;
         });
     } catch (const std::exception&) {
         throw SettingsWriteError(path_);

@@ -74,7 +74,8 @@ public:
     void WriteInteger(std::string_view section, std::string_view key, int32_t value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
     // All the values in one replace of the file, as the single writes in turn would leave it;
-    // when it fails, none of them is written.
+    // when it fails, none of them is written. A write that changes nothing leaves the file
+    // untouched.
     void WriteSection(std::string_view section, const TIniWrites& writes);
 
 private:

@@ -202,21 +202,24 @@ std::optional<std::string_view> FindIniValue(std::string_view text, std::string_
 
 std::string AssignIniValue(std::string_view text, std::string_view section, std::string_view key,
                            std::string_view value) {
-    return AssignIniValues(std::string(text), section, {{std::string(key), std::string(value)}});
+    std::string result(text);
+    AssignIniValues(result, section, {{std::string(key), std::string(value)}});
+    return result;
 }
 
-std::string AssignIniValues(std::string text, std::string_view section,
-                            const std::vector<std::pair<std::string, std::string>>& values) {
+bool AssignIniValues(std::string& text, std::string_view section,
+                     const std::vector<std::pair<std::string, std::string>>& values) {
+    bool changed = false;
     for (size_t i = 0; i < values.size();) {
         const std::string_view lines = FindIniSection(text, section);
         if (lines.empty()) {
             AppendSection(text, section, KeyLine(values[i].first, values[i].second));
+            changed = true;
             ++i;
             continue;
         }
         // Every change falls inside the section, so only its lines are rebuilt for each key.
         const size_t start = static_cast<size_t>(lines.data() - text.data());
-        const size_t length = lines.size();
         std::string part(lines);
         for (; i < values.size(); ++i) {
             // The line end style comes from the first line, which is the section's when it
@@ -226,7 +229,10 @@ std::string AssignIniValues(std::string text, std::string_view section,
             part = AssignInSection(part, values[i].first,
                                    KeyLine(values[i].first, values[i].second), eol);
         }
-        text.replace(start, length, part);
+        if (part != lines) {
+            text.replace(start, lines.size(), part);
+            changed = true;
+        }
     }
-    return text;
+    return changed;
 }

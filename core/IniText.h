@@ -28,7 +28,7 @@ std::string_view FindIniSection(std::string_view text, std::string_view section)
 std::string AssignIniValue(std::string_view text, std::string_view section, std::string_view key,
                            std::string_view value);
 
-// The text with each key set to its value in turn, as AssignIniValue for each pair in order, but
-// in one pass over the text, which it changes in place.
-std::string AssignIniValues(std::string text, std::string_view section,
-                            const std::vector<std::pair<std::string, std::string>>& values);
+// Sets each key to its value in turn, as AssignIniValue does for each pair in order, but in place
+// and in one pass over the text. Returns whether the text changed.
+bool AssignIniValues(std::string& text, std::string_view section,
+                     const std::vector<std::pair<std::string, std::string>>& values);

@@ -22,8 +22,10 @@ public:
     virtual std::optional<std::string> Load() const = 0;
 
     // Replaces the contents with edit(current contents) in one step that no other writer of the
-    // same file interleaves with; edit owns the contents it gets, so it may change them in place.
+    // same file interleaves with; edit owns the contents it gets, so it may change them in place,
+    // and returns nothing when they stay as they are: then the file is not written at all.
     // Throws SettingsStoreError, leaving the file as it was, when the current contents cannot be
     // read or the new contents cannot be stored.
-    virtual void Modify(const std::function<std::string(std::optional<std::string>)>& edit) = 0;
+    using Edit = std::function<std::optional<std::string>(std::optional<std::string>)>;
+    virtual void Modify(const Edit& edit) = 0;
 };

@@ -36,8 +36,10 @@ public:
     explicit MemoryStore(std::optional<std::string>& contents) : contents_(contents) {}
 
     std::optional<std::string> Load() const override { return contents_; }
-    void Modify(const std::function<std::string(std::optional<std::string>)>& edit) override {
-        contents_ = edit(contents_);
+    void Modify(const Edit& edit) override {
+        if (auto next = edit(contents_)) {
+            contents_ = std::move(next);
+        }
     }
 
 private:

@@ -134,7 +134,7 @@ std::optional<std::string> FileSettingsStore::Load() const {
     return ReadWhole(path_);
 }
 
-void FileSettingsStore::Modify(const std::function<std::string(std::optional<std::string>)>& edit) {
+void FileSettingsStore::Modify(const Edit& edit) {
     const std::string target = ResolveLinks(path_);
     const std::string lockPath = target + ".lock";
     Descriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
@@ -146,5 +146,7 @@ void FileSettingsStore::Modify(const std::function<std::string(std::optional<std
             Fail("cannot lock", lockPath);
         }
     }
-    ReplaceAtomically(target, edit(ReadWhole(target)));
+    if (const std::optional<std::string> contents = edit(ReadWhole(target))) {
+        ReplaceAtomically(target, *contents);
+    }
 }

@@ -13,7 +13,7 @@ public:
     explicit FileSettingsStore(std::string path);
 
     std::optional<std::string> Load() const override;
-    void Modify(const std::function<std::string(std::optional<std::string>)>& edit) override;
+    void Modify(const Edit& edit) override;
 
 private:
     std::string path_;

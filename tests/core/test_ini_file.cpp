@@ -35,8 +35,11 @@ public:
         return file_.contents;
     }
 
-    void Modify(const std::function<std::string(std::optional<std::string>)>& edit) override {
-        std::string next = edit(Load());
+    void Modify(const Edit& edit) override {
+        std::optional<std::string> next = edit(Load());
+        if (!next) {
+            return;
+        }
         if (file_.failStore) {
             file_.failStore();
         }
@@ -284,6 +287,9 @@ TEST_F(IniFileTest, WriteSectionStoresEveryValueInOneReplaceOrNone) {
     ini.WriteSection("0", writes);
     EXPECT_EQ(file.replaces, 1);
     EXPECT_EQ(file.contents, "[1]\nTop=1\n[0]\nTop=2\nFormTitle=\"%F\"\nEnableLog=0\nLeft=-3\n");
+
+    ini.WriteSection("0", writes);
+    EXPECT_EQ(file.replaces, 1) << "values the file already holds are not stored again";
 
     const auto before = file.contents;
     writes.WriteInteger("Top", 9);

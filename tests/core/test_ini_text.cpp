@@ -131,8 +131,12 @@ TEST(IniText, AssignsSeveralValuesAsOneAfterAnother) {
         for (const auto& [key, value] : values) {
             oneByOne = AssignIniValue(oneByOne, "0", key, value);
         }
-        EXPECT_EQ(AssignIniValues(text, "0", values), oneByOne) << testing::PrintToString(text);
-        EXPECT_EQ(AssignIniValues(text, "0", {}), text);
+        std::string atOnce = text;
+        EXPECT_TRUE(AssignIniValues(atOnce, "0", values));
+        EXPECT_EQ(atOnce, oneByOne) << testing::PrintToString(text);
+        EXPECT_FALSE(AssignIniValues(atOnce, "0", values)) << "the same values again";
+        EXPECT_EQ(atOnce, oneByOne);
+        EXPECT_FALSE(AssignIniValues(atOnce, "0", {}));
     }
 }
 

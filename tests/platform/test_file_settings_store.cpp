@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -134,6 +135,23 @@ TEST_F(FileSettingsTest, WriteKeepsTheFileMode) {
     OpenSettings(path).WriteInteger("0", "Left", 2);
 
     EXPECT_EQ(fs::status(path).permissions(), mode);
+    EXPECT_EQ(ReadFile(path), "[0]\nLeft=2\n");
+}
+
+TEST_F(FileSettingsTest, WritingWhatTheFileHoldsLeavesItUntouched) {
+    const fs::path path = dir / "tessaro.INI";
+    WriteFile(path, "[0]\nLeft=1\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+    OpenSettings(path).WriteInteger("0", "Left", 1);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+
+    OpenSettings(path).WriteInteger("0", "Left", 2);
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
     EXPECT_EQ(ReadFile(path), "[0]\nLeft=2\n");
 }
 
