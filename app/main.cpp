@@ -3,6 +3,7 @@
 #include "SettingsLocation.h"
 #include "TerminationSignals.h"
 #include "UnitMain.h"
+#include "WindowsShown.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -22,6 +23,10 @@ int main(int argc, char* argv[]) {
     }
     StartProgram(SettingsFilePath(CurrentExecutablePath()), args);
     OnTerminationRequest([] { MainForm->close(); });
+    // For bench/run.sh: a start timed until every window is on the screen, then a normal quit.
+    if (qEnvironmentVariableIsSet("TESSARO_BENCH_QUIT_WHEN_SHOWN")) {
+        CallWhenWindowsShown([] { MainForm->close(); });
+    }
     const int status = QApplication::exec();
     FinishProgram();
     return status;

@@ -1,0 +1,60 @@
+// Loading the six window sections and writing them back, each with one value changed, as
+// start-up and shut-down do, on a settings file that holds 10,000 other keys ahead of the
+// windows' sections. Prints the time of each round ("ms <milliseconds>").
+#include "PlatformServices.h"
+#include "Program.h"
+#include "UnitStd.h"
+
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+int main(int argc, char* argv[]) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s FOLDER ROUNDS\n", argv[0]);
+        return 2;
+    }
+    const std::string path = std::string(argv[1]) + "/tessaro.INI";
+    const int rounds = std::stoi(argv[2]);
+    {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        for (int section = 0; section < 100; ++section) {
+            file << "[Other" << section << "]\n";
+            for (int key = 0; key < 100; ++key) {
+                file << "Key" << key << "=value of key " << key << " in section " << section
+                     << "\n";
+            }
+        }
+        for (int window = 0; window < 6; ++window) {
+            file << "[" << window << "]\nFormTitle=LATEX\nExecutable=platex\nExecOption=\"%F\"\n"
+                 << "EnableLog=1\nLogExt=log\nVisible=1\nLeft=100\nTop=" << 100 + 60 * window
+                 << "\n";
+        }
+    }
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InstallDesktopPlatform();
+    StartProgram(path, {});
+    for (int round = 0; round < rounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < StdForms->Count(); ++i) {
+            TStdForm* window = StdForms->Items(i);
+            window->LoadSettings(window->x(), window->y());
+        }
+        // A changed value in every section, so that each one is really written.
+        for (int i = 0; i < StdForms->Count(); ++i) {
+            TStdForm* window = StdForms->Items(i);
+            window->Executable =
+                round % 2 == 0 ? QStringLiteral("uplatex") : QStringLiteral("platex");
+            window->SaveSettings();
+        }
+        const std::chrono::duration<double, std::milli> elapsed =
+            std::chrono::steady_clock::now() - start;
+        std::printf("ms %.3f\n", elapsed.count());
+    }
+    FinishProgram();
+    return 0;
+}

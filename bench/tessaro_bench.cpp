@@ -1,0 +1,214 @@
+// Runs each benchmark of Tessaro against its floor side by side (A B A B ...) and prints a
+// markdown table of medians and ratios. The programs it runs are built beside it; their paths
+// are compiled in. Usage: tessaro_bench [PAIRS]
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One run of a program: its wall time, peak resident memory and the times it reported itself
+// ("ms <milliseconds>" lines).
+struct Run {
+    double ms = 0;
+    double peakMb = 0;
+    std::vector<double> reported;
+};
+
+Run Spawn(const std::vector<std::string>& command, const std::vector<std::string>& extraEnv = {}) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        env.emplace_back(*e);
+    }
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> argv;
+    for (const auto& word : command) {
+        argv.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const auto& entry : env) {
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    }
+    envp.push_back(nullptr);
+
+    int out[2];
+    if (::pipe(out) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (error != 0) {
+        ::close(out[0]);
+        throw std::runtime_error("cannot start " + command[0]);
+    }
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno != EINTR) {
+            break;
+        }
+        output.append(buffer, static_cast<size_t>(std::max<ssize_t>(n, 0)));
+    }
+    ::close(out[0]);
+    int status = 0;
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    Run run;
+    run.ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        throw std::runtime_error(command[0] + " failed with status " + std::to_string(status));
+    }
+    std::istringstream lines(output);
+    for (std::string word; lines >> word;) {
+        if (word == "ms") {
+            double value = 0;
+            lines >> value;
+            run.reported.push_back(value);
+        }
+    }
+    return run;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+std::string Fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+struct Row {
+    std::string figure;
+    std::string tessaro;
+    std::string floor;
+    std::string ratio;
+    std::string target;
+};
+
+void Print(const std::vector<Row>& rows) {
+    std::printf("| Figure | Tessaro | Floor | Ratio | Target |\n|---|---|---|---|---|\n");
+    for (const auto& row : rows) {
+        std::printf("| %s | %s | %s | %s | %s |\n", row.figure.c_str(), row.tessaro.c_str(),
+                    row.floor.c_str(), row.ratio.c_str(), row.target.c_str());
+    }
+    std::fflush(stdout);
+}
+
+// A ratio against its target, e.g. "1.08 (met)".
+std::string Verdict(double ratio, double target) {
+    return Fixed(ratio, 2) + (ratio <= target ? " (met)" : " (missed)");
+}
+
+// A fresh folder for one benchmark's files.
+fs::path MakeFolder(const fs::path& parent, const std::string& name) {
+    std::string pattern = (parent / ("tessaro-bench-" + name + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot create a folder in " + parent.string());
+    }
+    return pattern;
+}
+
+// Start-up until all six windows are shown, then quit, against six empty tool windows: time
+// and peak memory. Tessaro runs from a copy in its own folder so that its settings file (kept
+// from run to run, as for a user) lands there.
+void StartUp(int pairs, std::vector<Row>& rows) {
+    const fs::path folder = MakeFolder(fs::temp_directory_path(), "start");
+    const fs::path tessaro = folder / "tessaro";
+    fs::copy_file(TESSARO_EXE, tessaro);
+    const std::vector<std::string> a{tessaro.string()};
+    const std::vector<std::string> env{"TESSARO_BENCH_QUIT_WHEN_SHOWN=1"};
+    const std::vector<std::string> b{SIX_WINDOWS_EXE};
+    Spawn(a, env);
+    Spawn(b);
+    std::vector<double> aMs, bMs, aMb, bMb;
+    for (int i = 0; i < pairs; ++i) {
+        const Run ra = Spawn(a, env);
+        const Run rb = Spawn(b);
+        aMs.push_back(ra.ms);
+        bMs.push_back(rb.ms);
+        aMb.push_back(ra.peakMb);
+        bMb.push_back(rb.peakMb);
+    }
+    fs::remove_all(folder);
+    rows.push_back({"start-up until six windows shown, then quit", Fixed(Median(aMs), 1) + " ms",
+                    Fixed(Median(bMs), 1) + " ms", Verdict(Median(aMs) / Median(bMs), 1.15),
+                    "≤ 1.15 ×"});
+    rows.push_back({"peak memory of that run", Fixed(Median(aMb), 1) + " MB",
+                    Fixed(Median(bMb), 1) + " MB", Verdict(Median(aMb) / Median(bMb), 1.15),
+                    "≤ 1.15 ×"});
+}
+
+// Six window sections loaded and written back beside 10,000 other keys, in a folder on the disk
+// and in one in memory (tmpfs), where the disk's flushes do not count.
+void SettingsRoundTrip(std::vector<Row>& rows) {
+    struct Place {
+        const char* name;
+        fs::path parent;
+    };
+    const Place places[] = {{"in memory (tmpfs)", "/dev/shm"},
+                            {"on disk, flushed", fs::temp_directory_path()}};
+    for (const auto& place : places) {
+        if (!fs::is_directory(place.parent)) {
+            continue;
+        }
+        const fs::path folder = MakeFolder(place.parent, "settings");
+        const Run run = Spawn({SETTINGS_ROUNDTRIP_EXE, folder.string(), "21"});
+        fs::remove_all(folder);
+        const double ms = Median(run.reported);
+        rows.push_back({std::string("six window sections loaded and written back, 10,000 other "
+                                    "keys, ") +
+                            place.name,
+                        Fixed(ms, 2) + " ms", "—", ms <= 5.0 ? "(met)" : "(missed)", "≤ 5 ms"});
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const int pairs = argc > 1 ? std::atoi(argv[1]) : 15;
+    try {
+        std::vector<Row> rows;
+        StartUp(pairs, rows);
+        SettingsRoundTrip(rows);
+        Print(rows);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tessaro_bench: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
