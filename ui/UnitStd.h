@@ -73,6 +73,7 @@ public:
     QAction* Exit1 = nullptr;
 
 public slots:
+    void MenuItemConfigureClick();
     void Exit1Click();
 
 protected:
