@@ -9,6 +9,7 @@
 #include "ScreenInfo.h"
 #include "UnitConfigure.h"
 #include "UnitMain.h"
+#include "UnitWholeConfig.h"
 #include "Utf8.h"
 #include "WindowAttributes.h"
 
@@ -103,7 +104,7 @@ void TStdForm::BuildDesign() {
     MenuItemLog = item("ログ(&L)...", nullptr);
     MenuItemSpace2 = PopupMenu1->addSeparator();
     MenuItemConfigure = item("このウインドウの設定(&C)...", &TStdForm::MenuItemConfigureClick);
-    MenuItemWholeConfig = item("プログラム全体の設定(&A)...", nullptr);
+    MenuItemWholeConfig = item("プログラム全体の設定(&A)...", &TStdForm::MenuItemWholeConfigClick);
     MenuItemSpace3 = PopupMenu1->addSeparator();
     Exit1 = item("終了(&X)", &TStdForm::Exit1Click);
 
@@ -182,6 +183,10 @@ void TStdForm::contextMenuEvent(QContextMenuEvent* event) {
 
 void TStdForm::MenuItemConfigureClick() {
     ShowSettingsDialog(new TConfigForm(this));
+}
+
+void TStdForm::MenuItemWholeConfigClick() {
+    ShowSettingsDialog(new TWholeConfigForm(this));
 }
 
 void TStdForm::Exit1Click() {

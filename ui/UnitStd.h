@@ -74,6 +74,7 @@ public:
 
 public slots:
     void MenuItemConfigureClick();
+    void MenuItemWholeConfigClick();
     void Exit1Click();
 
 protected:
