@@ -73,6 +73,8 @@ public:
     QAction* Exit1 = nullptr;
 
 public slots:
+    void MenuItemConfigureClick();
+    void MenuItemWholeConfigClick();
     void Exit1Click();
 
 protected:
