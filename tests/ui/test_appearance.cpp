@@ -1,3 +1,4 @@
+#include "PaintedRing.h"
 #include "ProgramFixture.h"
 #include "UnitMain.h"
 
@@ -28,31 +29,6 @@ QColor TitleColor(const TStdForm* w) {
     return w->TitleLabel->palette().color(QPalette::WindowText);
 }
 
-// The colour name of a ring of pixels inset from the image's edge, or where it is not one colour.
-QString RingColor(const QImage& image, int inset) {
-    const int left = inset;
-    const int top = inset;
-    const int right = image.width() - 1 - inset;
-    const int bottom = image.height() - 1 - inset;
-    const QRgb first = image.pixel(left, top);
-    QList<QPoint> ring;
-    for (int x = left; x <= right; ++x) {
-        ring << QPoint(x, top) << QPoint(x, bottom);
-    }
-    for (int y = top; y <= bottom; ++y) {
-        ring << QPoint(left, y) << QPoint(right, y);
-    }
-    for (const QPoint& p : ring) {
-        if (image.pixel(p) != first) {
-            return QStringLiteral("%1 with %2 at %3,%4")
-                .arg(QColor(first).name(), QColor(image.pixel(p)).name())
-                .arg(p.x())
-                .arg(p.y());
-        }
-    }
-    return QColor(first).name();
-}
-
 // A window's image as it paints itself: the outermost ring of client pixels, where the frame is,
 // and the ring just inside it, which shows the background.
 struct Painted {
@@ -61,8 +37,6 @@ struct Painted {
     QString Inside() const { return RingColor(image, 1); }
     QImage image;
 };
-
-const QString Black = QStringLiteral("#000000");
 
 [[nodiscard]] bool Activate(QWidget* w) {
     w->activateWindow();
