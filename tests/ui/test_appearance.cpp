@@ -2,10 +2,12 @@
 #include "ProgramFixture.h"
 #include "UnitMain.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTimer>
 #include <QWindow>
 #include <QtTest>
 #include <memory>
@@ -234,6 +236,40 @@ private slots:
         QCOMPARE(Painted(first).Ring(), keepsFrame ? Black : Background(first).name());
         for (TStdForm* w : Windows()) {
             QVERIFY(w == first || !w->Active);
+        }
+    }
+
+    void theSettingsDialogsOfAWindowLeaveItsFrame_data() {
+        QTest::addColumn<bool>("wholeProgram");
+        QTest::newRow("this window's settings") << false;
+        QTest::newRow("program-wide settings") << true;
+    }
+
+    void theSettingsDialogsOfAWindowLeaveItsFrame() {
+        QFETCH(bool, wholeProgram);
+        ProgramFixture program;
+        TStdForm* first = MainForm->SubForms.Items(0);
+        QVERIFY(Activate(first));
+
+        bool dialogActive = false;
+        bool framed = false;
+        QString ring;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                return;
+            }
+            dialogActive = QTest::qWaitFor([dialog] { return dialog->isActiveWindow(); });
+            framed = first->Active;
+            ring = Painted(first).Ring();
+            dialog->reject();
+        });
+        (wholeProgram ? first->MenuItemWholeConfig : first->MenuItemConfigure)->trigger();
+        QVERIFY(dialogActive);
+        QVERIFY(framed);
+        QCOMPARE(ring, Black);
+        for (TStdForm* w : Windows()) {
+            QCOMPARE(w->Active, w == first);
         }
     }
 
