@@ -17,6 +17,9 @@ TMainForm::TMainForm(const std::vector<std::string>& args) {
 }
 
 TMainForm::~TMainForm() {
+    // A report shown during shut-down runs the event loop; the application's activation must not
+    // then reach windows already destroyed.
+    QObject::disconnect(QCoreApplication::instance(), nullptr, this, nullptr);
     hide();
     ReportingErrors([this] { MainFormDestroy(); });
     ownedSubForms_.clear();

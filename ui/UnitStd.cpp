@@ -7,7 +7,9 @@
 #include "Reports.h"
 #include "SchemeColor.h"
 #include "ScreenInfo.h"
+#include "UnitConfigure.h"
 #include "UnitMain.h"
+#include "UnitWholeConfig.h"
 #include "Utf8.h"
 #include "WindowAttributes.h"
 
@@ -18,6 +20,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <cstdint>
 #include <limits>
@@ -47,6 +50,14 @@ bool LeftIsUsable(int64_t left, int64_t width, int64_t screenWidth) {
 // A stored top edge may lie 2 pixels above the screen and must leave 10 pixels on it.
 bool TopIsUsable(int64_t top, int64_t screenHeight) {
     return FitsInt32(screenHeight - top) && top >= -2 && screenHeight - top >= 10;
+}
+
+// Runs a dialog the window owns until it returns, then destroys it; the guard covers a dialog
+// already destroyed with its owner while it ran.
+void ShowSettingsDialog(QDialog* dialog) {
+    const QPointer<QDialog> guard(dialog);
+    dialog->exec();
+    delete guard;
 }
 
 QString FileNamePart(const QString& path) {
@@ -92,8 +103,8 @@ void TStdForm::BuildDesign() {
     MenuItemSpace1 = PopupMenu1->addSeparator();
     MenuItemLog = item("ログ(&L)...", nullptr);
     MenuItemSpace2 = PopupMenu1->addSeparator();
-    MenuItemConfigure = item("このウインドウの設定(&C)...", nullptr);
-    MenuItemWholeConfig = item("プログラム全体の設定(&A)...", nullptr);
+    MenuItemConfigure = item("このウインドウの設定(&C)...", &TStdForm::MenuItemConfigureClick);
+    MenuItemWholeConfig = item("プログラム全体の設定(&A)...", &TStdForm::MenuItemWholeConfigClick);
     MenuItemSpace3 = PopupMenu1->addSeparator();
     Exit1 = item("終了(&X)", &TStdForm::Exit1Click);
 
@@ -171,6 +182,14 @@ void TStdForm::FormClose(QCloseEvent* event) {
 
 void TStdForm::contextMenuEvent(QContextMenuEvent* event) {
     PopupMenu1->popup(event->globalPos());
+}
+
+void TStdForm::MenuItemConfigureClick() {
+    ShowSettingsDialog(new TConfigForm(this));
+}
+
+void TStdForm::MenuItemWholeConfigClick() {
+    ShowSettingsDialog(new TWholeConfigForm(this));
 }
 
 void TStdForm::Exit1Click() {

@@ -45,6 +45,13 @@ public:
     // Once a shown window is mapped, snaps the position it was given before it had a frame.
     void SettleWhenShown();
 
+    // The active frame: a black one-pixel outline on the window that holds the focus among the
+    // program's own non-modal windows.
+    void FormActivate();
+    void FormDeactivate();
+    void FormPaint();
+    void DrawActiveFrame();
+
     int Index = 0;
     QString Title;
     QString Executable;
@@ -73,6 +80,8 @@ public:
     QAction* Exit1 = nullptr;
 
 public slots:
+    void MenuItemConfigureClick();
+    void MenuItemWholeConfigClick();
     void Exit1Click();
 
 protected:
@@ -83,6 +92,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
     // Saves the section; a failure is reported and keeps the window open.
     virtual void FormClose(QCloseEvent* event);
@@ -107,6 +117,12 @@ public:
 private:
     std::vector<TStdForm*> items_;
 };
+
+// Follows the focus to focused, a top-level window of the program: a button window or another
+// non-modal window of its own (a log viewer) takes the active frame from the button window that
+// holds it. Focus that goes to a dialog, a message box, a menu or another application (null)
+// leaves the frame where it is.
+void MoveActiveFrame(QWidget* focused);
 
 extern TStdFormList* StdForms;
 extern TIniFile* IniFile;

@@ -8,13 +8,16 @@
 
 void SetWindowStayOnTop(QWidget* window, bool onTop) {
     Qt::WindowFlags flags = window->windowFlags();
+    const bool wasOnTop = flags.testFlag(Qt::WindowStaysOnTopHint);
     flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
     // QWidget::setWindowFlags would unmap the window; the native window takes the flag in place.
     window->overrideWindowFlags(flags);
     if (QWindow* handle = window->windowHandle()) {
         handle->setFlags(flags);
     }
-    if (window->isVisible()) {
+    // A window already out of the band keeps its place: otherwise every return to the program
+    // would raise all six windows above the other applications' ones.
+    if (window->isVisible() && (onTop || wasOnTop)) {
         window->raise();
     }
 }

@@ -2,8 +2,8 @@
 
 class QWidget;
 
-// Puts a shown window into the stay-on-top band, or takes it out, and brings it to the top of
-// its band, without hiding, moving or re-creating it.
+// Puts a window into the stay-on-top band, or takes it out, without hiding, moving or
+// re-creating it. A shown window that is or was in the band is brought to the top of its band.
 void SetWindowStayOnTop(QWidget* window, bool onTop);
 // Half-transparent (127 of 255) or opaque.
 void SetWindowTranslucent(QWidget* window, bool translucent);
