@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
@@ -23,12 +24,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One run of a program: its wall time, peak resident memory and the times it reported itself
-// ("ms <milliseconds>" lines).
+// One run of a program: its wall time, peak resident memory and the times it measured itself,
+// reported as "<name> <milliseconds>" lines.
 struct Run {
     double ms = 0;
     double peakMb = 0;
-    std::vector<double> reported;
+    std::map<std::string, std::vector<double>> reported;
 };
 
 Run Spawn(const std::vector<std::string>& command, const std::vector<std::string>& extraEnv = {}) {
@@ -87,14 +88,21 @@ Run Spawn(const std::vector<std::string>& command, const std::vector<std::string
         throw std::runtime_error(command[0] + " failed with status " + std::to_string(status));
     }
     std::istringstream lines(output);
-    for (std::string word; lines >> word;) {
-        if (word == "ms") {
-            double value = 0;
-            lines >> value;
-            run.reported.push_back(value);
-        }
+    std::string name;
+    double value = 0;
+    while (lines >> name >> value) {
+        run.reported[name].push_back(value);
     }
     return run;
+}
+
+// The times a program reported under a name; it failed when it reported none.
+const std::vector<double>& Reported(const Run& run, const std::string& name) {
+    const auto found = run.reported.find(name);
+    if (found == run.reported.end()) {
+        throw std::runtime_error("no \"" + name + "\" time reported");
+    }
+    return found->second;
 }
 
 double Median(std::vector<double> values) {
@@ -189,7 +197,7 @@ void SettingsRoundTrip(std::vector<Row>& rows) {
         const fs::path folder = MakeFolder(place.parent, "settings");
         const Run run = Spawn({SETTINGS_ROUNDTRIP_EXE, folder.string(), "21"});
         fs::remove_all(folder);
-        const double ms = Median(run.reported);
+        const double ms = Median(Reported(run, "ms"));
         rows.push_back({std::string("six window sections loaded and written back, 10,000 other "
                                     "keys, ") +
                             place.name,
