@@ -12,10 +12,11 @@ struct StartFailure {
 };
 
 // Starts program (a path) with the argument vector argv (argv[0] included) in directory (our own
-// folder when empty), as a process that is not ours: it runs in a session of its own, is never
-// waited for, never becomes a zombie of ours, and holds none of our descriptors; its input is
-// /dev/null, its output and error are ours. Returns as soon as the program has replaced the new
-// process's image, or with the reason it could not.
+// folder when empty), as a process on its own: it runs in a session of its own, the caller never
+// waits for it, a background thread collects it the moment it ends (so it stays no zombie), and
+// it holds none of our descriptors; its input is /dev/null, its output and error are ours.
+// Returns as soon as the program has replaced the new process's image, or with the reason it
+// could not.
 std::optional<StartFailure> StartDetached(const std::string& program,
                                           const std::vector<std::string>& argv,
                                           const std::string& directory);
