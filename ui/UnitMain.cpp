@@ -1,9 +1,11 @@
 #include "UnitMain.h"
 
+#include "CommandPattern.h"
 #include "IniFile.h"
 #include "Reports.h"
 #include "SchemeColor.h"
 #include "UnitSub.h"
+#include "Utf8.h"
 #include "WindowAttributes.h"
 
 #include <QCloseEvent>
@@ -24,7 +26,7 @@ TMainForm::~TMainForm() {
     MainForm = nullptr;
 }
 
-void TMainForm::MainFormCreate(const std::vector<std::string>& /*args*/) {
+void TMainForm::MainFormCreate(const std::vector<std::string>& args) {
     Setup(0, -1, -1);
     show();
     for (int n = 1; n <= 5; ++n) {
@@ -33,6 +35,11 @@ void TMainForm::MainFormCreate(const std::vector<std::string>& /*args*/) {
     }
     SetColorCode(IniFile->ReadInteger("MAIN", "ColorCode", 0));
     SetStayOnTop(IniFile->ReadBool("MAIN", "StayOnTop", true));
+    if (const std::optional<std::string> file = CommandLineSourceFile(args)) {
+        SetSourceFile(FromUtf8(*file));
+        // Reports its own errors, so that start-up goes on.
+        MenuItemExecuteClick();
+    }
 }
 
 void TMainForm::MainFormDestroy() {

@@ -16,6 +16,7 @@
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
@@ -84,13 +85,13 @@ void TStdForm::BuildDesign() {
         }
         return action;
     };
-    MenuItemExecute = item("実行(&E)", nullptr);
-    MenuItemOpen = item("開く(&O)...", nullptr);
+    MenuItemExecute = item("実行(&E)", &TStdForm::MenuItemExecuteClick);
+    MenuItemOpen = item("開く(&O)...", &TStdForm::MenuItemOpenClick);
     N1 = PopupMenu1->addSeparator();
-    MenuItemFolder1 = item("フォルダ(&F)...", nullptr);
-    MenuItemShell = item("コマンドシェル(&S)...", nullptr);
+    MenuItemFolder1 = item("フォルダ(&F)...", &TStdForm::MenuItemFolder1Click);
+    MenuItemShell = item("コマンドシェル(&S)...", &TStdForm::MenuItemShellClick);
     MenuItemSpace1 = PopupMenu1->addSeparator();
-    MenuItemLog = item("ログ(&L)...", nullptr);
+    MenuItemLog = item("ログ(&L)...", &TStdForm::MenuItemLogClick);
     MenuItemSpace2 = PopupMenu1->addSeparator();
     MenuItemConfigure = item("このウインドウの設定(&C)...", nullptr);
     MenuItemWholeConfig = item("プログラム全体の設定(&A)...", nullptr);
@@ -167,6 +168,20 @@ void TStdForm::FormClose(QCloseEvent* event) {
 
 void TStdForm::contextMenuEvent(QContextMenuEvent* event) {
     PopupMenu1->popup(event->globalPos());
+}
+
+void TStdForm::keyPressEvent(QKeyEvent* event) {
+    FormKeyDown(event);
+}
+
+void TStdForm::FormKeyDown(QKeyEvent* event) {
+    // Last step, after the keys that move between the windows: Enter, whatever modifiers are
+    // held, does what a double-click does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        FormDblClick();
+        return;
+    }
+    event->ignore();
 }
 
 void TStdForm::Exit1Click() {
