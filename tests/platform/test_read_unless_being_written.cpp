@@ -69,7 +69,8 @@ protected:
 };
 
 TEST_F(ReadUnlessBeingWrittenTest, ReadsEveryByte) {
-    const std::string bytes("line\r\nnul\0inside\rbad \xff\xfe utf-8\n", 33);
+    constexpr char text[] = "line\r\nnul\0inside\rbad \xff\xfe utf-8\n";
+    const std::string bytes(text, sizeof text - 1);
     WriteFile(log, bytes);
     const FileReadResult result = ReadFileUnlessBeingWritten(log);
     EXPECT_EQ(result.status, Status::Read);
