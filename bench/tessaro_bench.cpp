@@ -205,6 +205,72 @@ void SettingsRoundTrip(std::vector<Row>& rows) {
     }
 }
 
+// From a drop received by a window to its program running, against posix_spawn of the same
+// child; both in one process, alternating.
+void DropToChild(int pairs, std::vector<Row>& rows) {
+    const fs::path folder = MakeFolder(fs::temp_directory_path(), "drop");
+    const Run run =
+        Spawn({DROP_TO_CHILD_EXE, folder.string(), std::to_string(pairs * 3), READY_CHILD_EXE});
+    fs::remove_all(folder);
+    const double drop = Median(Reported(run, "drop"));
+    const double spawn = Median(Reported(run, "spawn"));
+    rows.push_back({"from a drop received to the child running", Fixed(drop, 2) + " ms",
+                    Fixed(spawn, 2) + " ms", Verdict(drop / spawn, 1.5), "≤ 1.5 ×"});
+}
+
+// A TeX-like log of about megabytes MB; with invalidUtf8, every line also holds bytes that are no
+// UTF-8.
+fs::path WriteLog(const fs::path& folder, const std::string& name, size_t megabytes,
+                  bool invalidUtf8) {
+    std::string block;
+    for (int i = 0; i < 100; ++i) {
+        block += "Overfull \\hbox (" + std::to_string(i) +
+                 ".5pt too wide) in paragraph at lines 12--14 []\\OT1/cmr/m/n/10 論文の本文 " +
+                 (invalidUtf8 ? std::string("\xff\xfe\x80\xc3(\xe3\x81 ") : std::string()) + "[]\n";
+    }
+    const fs::path path = folder / name;
+    std::ofstream out(path, std::ios::binary);
+    for (size_t written = 0; written < megabytes << 20; written += block.size()) {
+        out << block;
+    }
+    return path;
+}
+
+// Opening logs in the viewer: 20 MB against a bare window reading it into the same kind of
+// text box, then a 200 MB log and one of invalid UTF-8 on their own, with their peak memory.
+void LogViewer(int pairs, std::vector<Row>& rows) {
+    const fs::path folder = MakeFolder(fs::temp_directory_path(), "log");
+    const fs::path log20 = WriteLog(folder, "paper.log", 20, false);
+    std::vector<double> viewer, widget;
+    for (int i = 0; i < pairs; ++i) {
+        viewer.push_back(Median(Reported(Spawn({LOG_OPEN_EXE, "viewer", log20.string()}), "ms")));
+        widget.push_back(Median(Reported(Spawn({LOG_OPEN_EXE, "widget", log20.string()}), "ms")));
+    }
+    rows.push_back({"opening a 20 MB log in the viewer until shown",
+                    Fixed(Median(viewer), 0) + " ms", Fixed(Median(widget), 0) + " ms",
+                    Verdict(Median(viewer) / Median(widget), 1.2), "≤ 1.2 ×"});
+
+    struct Hostile {
+        const char* figure;
+        const char* name;
+        size_t megabytes;
+        bool invalidUtf8;
+    };
+    const Hostile logs[] = {
+        {"a 200 MB log in the viewer: time, peak memory", "big.log", 200, false},
+        {"a 20 MB log of invalid UTF-8 in the viewer: time, peak memory", "invalid.log", 20, true}};
+    for (const auto& hostile : logs) {
+        const fs::path log = WriteLog(folder, hostile.name, hostile.megabytes, hostile.invalidUtf8);
+        const Run run = Spawn({LOG_OPEN_EXE, "viewer", log.string()});
+        fs::remove(log);
+        rows.push_back(
+            {hostile.figure,
+             Fixed(Median(Reported(run, "ms")), 0) + " ms, " + Fixed(run.peakMb, 0) + " MB", "—",
+             "—", "shown, no crash or hang"});
+    }
+    fs::remove_all(folder);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -212,6 +278,8 @@ int main(int argc, char* argv[]) {
     try {
         std::vector<Row> rows;
         StartUp(pairs, rows);
+        DropToChild(pairs, rows);
+        LogViewer(std::max(3, pairs / 3), rows);
         SettingsRoundTrip(rows);
         Print(rows);
     } catch (const std::exception& error) {
