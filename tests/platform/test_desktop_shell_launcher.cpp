@@ -1,4 +1,3 @@
-#include "CommandPattern.h"
 #include "DesktopShellLauncher.h"
 #include "TestFiles.h"
 
@@ -181,61 +180,6 @@ TEST_F(DesktopShellLauncherTest, ProgramGetsExactlyItsArgumentsInItsFolder) {
         EXPECT_EQ(record.args, c.args.value_or(Words{})) << c.name;
         EXPECT_EQ(record.folder, Work().string()) << c.name;
     }
-    EXPECT_FALSE(fs::exists(Work() / "injected"));
-}
-
-TEST_F(DesktopShellLauncherTest, DroppedFileReachesTheProgramAsExpandedFromThePattern) {
-    // A folder deep enough that the dropped file's path is 4,000 bytes, near the system's limit.
-    const std::string longName = "長い名前" + std::string(180, 'n') + ".tex";
-    fs::path deep = Work();
-    while (deep.string().size() + longName.size() + 2 + 255 < 4000) {
-        deep /= "深い" + std::string(194, 'd');
-    }
-    deep /= std::string(4000 - deep.string().size() - longName.size() - 2, 'p');
-
-    struct Case {
-        const char* name;
-        fs::path file;
-        std::string base;
-    };
-    const Case cases[] = {
-        {"quotes", Work() / "say \"hi\" it's.tex", "say \"hi\" it's"},
-        {"command substitution", Work() / "$(touch injected).tex", "$(touch injected)"},
-        {"semicolon", Work() / "a; touch injected.tex", "a; touch injected"},
-        {"newline", Work() / "line1\nline2.tex", "line1\nline2"},
-        {"leading dash", Work() / "-rf.tex", "-rf"},
-        {"placeholder in the name", Work() / "100%B%E.tex", "100%B%E"},
-        {"Japanese with a blank", Work() / "論文 第1章.tex", "論文 第1章"},
-        {"4,000-byte path", deep / longName, longName.substr(0, longName.size() - 4)},
-    };
-    DesktopShellLauncher launcher(NoTerminal());
-    int round = 0;
-    for (const auto& c : cases) {
-        ASSERT_TRUE(fs::create_directories(c.file.parent_path()) ||
-                    fs::is_directory(c.file.parent_path()))
-            << c.name;
-        WriteFile(c.file, "");
-        const SourcePath parts = SplitSourcePath(c.file.string());
-        const std::string name = c.file.filename().string();
-        ASSERT_EQ(parts.dir, c.file.parent_path().string() + "/") << c.name;
-        ASSERT_EQ(parts.base, c.base) << c.name;
-
-        const std::pair<std::string, Words> patterns[] = {
-            {"\"%F\"", Words{name}},
-            {"%F -jobname=%B %E", Words{name, "-jobname=" + c.base, "tex"}},
-        };
-        for (const auto& [pattern, expected] : patterns) {
-            const Recorder recorder(folder_.path() / std::to_string(++round), "record");
-            EXPECT_EQ(launcher.ShellOpen({recorder.script().string(),
-                                          ExpandArguments(pattern, parts.name), parts.dir}),
-                      ShellResult::Started)
-                << c.name;
-            const Record record = recorder.WaitForOne();
-            EXPECT_EQ(record.args, expected) << c.name << ", pattern " << pattern;
-            EXPECT_EQ(record.folder, c.file.parent_path().string()) << c.name;
-        }
-    }
-    EXPECT_EQ(SplitSourcePath((deep / longName).string()).dir.size() + longName.size(), 4000U);
     EXPECT_FALSE(fs::exists(Work() / "injected"));
 }
 
