@@ -10,7 +10,8 @@ packages=(
     xdg-utils
 )
 if [ "${1:-}" = "--test" ]; then
-    packages+=(xvfb xauth openbox xdotool x11-utils wmctrl xterm desktop-file-utils clang)
+    packages+=(xvfb xauth openbox xdotool x11-utils wmctrl xterm desktop-file-utils clang
+               python3 imagemagick)
 fi
 
 missing=()
