@@ -102,10 +102,20 @@ def managed_windows(pid):
     return windows
 
 
-def pixel(x, y):
-    """The colour of a screen pixel as "#RRGGBB"."""
-    text = run("import", "-window", "root", "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-")
-    return "#" + re.search(r"#([0-9A-Fa-f]{6})\b", text).group(1).upper()
+class Screenshot:
+    """The whole screen's pixels at one moment."""
+
+    def __init__(self):
+        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                              check=True, capture_output=True).stdout
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+        self.width = int(header.group(1))
+        self.pixels = data[header.end():]
+
+    def colour(self, x, y):
+        """The colour of a pixel as "#RRGGBB"."""
+        offset = 3 * (y * self.width + x)
+        return "#" + self.pixels[offset:offset + 3].hex().upper()
 
 
 class Window:
@@ -170,9 +180,9 @@ class Window:
         x, y, width, height = self.client_geometry()
         return (x + width // 2, y + height // 2)
 
-    def background(self):
+    def background(self, screenshot):
         """The colour of the client area near its top-left corner, inside the active frame."""
-        return pixel(*self.client_point(5, 5))
+        return screenshot.colour(*self.client_point(5, 5))
 
     def click(self, button=1):
         xdotool("mousemove", *self.centre())

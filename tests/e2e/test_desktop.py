@@ -13,7 +13,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from desktop import (DragSource, Recorder, Tessaro, active_window, main_section,
+from desktop import (DragSource, Recorder, Screenshot, Tessaro, active_window, main_section,
                      managed_windows, missing_tools, settings_file, stacking_order, wait_equal,
                      wait_until, window_section, work_area, xdotool)
 
@@ -54,13 +54,27 @@ class DesktopTest(unittest.TestCase):
         folder.mkdir()
         return folder
 
+    def start_without_settings(self):
+        """Starts the program with no settings file and waits for the default column; returns the
+        six windows from the top (the main window first) and the outer height of a window."""
+        self.program.start()
+        windows = self.program.windows()
+        _, _, top, bottom = windows[0].frame_extents()
+        height = top + 50 + bottom
+        # The main window's default place is -1,-1: 61 pixels left of the work area's left edge,
+        # too far to snap, and 1 pixel above its top edge, which it snaps onto. The secondary
+        # windows stand below it, each touching the one above.
+        column = [(-1, n * height) for n in range(6)]
+        wait_equal(lambda: sorted((w.frame_position() for w in windows), key=lambda p: p[1]),
+                   column, "the default column of windows")
+        return sorted(windows, key=lambda w: w.frame_position()[1]), height
+
     def test_first_start(self):
         """Without a settings file: six tool windows titled "LATEX" in the stay-on-top band, the main
         window snapped into the work area and the others in a column below it; closing the main
         window ends the program and writes every section in window order."""
         self.assertEqual(work_area(), (60, 0, 1220, 770))
-        self.program.start()
-        windows = self.program.windows()
+        windows, height = self.start_without_settings()
         self.assertEqual(len(windows), 6)
         for window in windows:
             self.assertEqual(window.property("WM_NAME"), ["LATEX"])
@@ -69,17 +83,7 @@ class DesktopTest(unittest.TestCase):
             self.assertIn("_NET_WM_STATE_ABOVE", window.property("_NET_WM_STATE"))
             self.assertEqual(window.client_geometry()[2:], (115, 50))
 
-        # The main window's default place is -1,-1: 61 pixels left of the work area's left edge,
-        # too far to snap, and 1 pixel above its top edge, which it snaps onto. The secondary
-        # windows stand below it, each touching the one above.
-        _, _, top, bottom = windows[0].frame_extents()
-        height = top + 50 + bottom
-        column = [(-1, n * height) for n in range(6)]
-        wait_equal(lambda: sorted((w.frame_position() for w in windows), key=lambda p: p[1]),
-                   column, "the column of windows")
-
-        main = next(w for w in windows if w.frame_position() == column[0])
-        main.close()
+        windows[0].close()
         self.assertEqual(self.program.wait_for_exit(), 0)
         self.assertEqual(self.program.settings_text(), settings_file(
             *(window_section(n, -1, n * height) for n in range(6)), main_section()))
@@ -174,7 +178,8 @@ class DesktopTest(unittest.TestCase):
         buttons = [self.program.window(f"Window {n}") for n in range(6)]
 
         def backgrounds():
-            return [w.background() for w in buttons]
+            screenshot = Screenshot()
+            return [w.background(screenshot) for w in buttons]
         wait_equal(backgrounds, SCHEME_0, "the windows in colour scheme 0")
 
         self.program.choose_from_menu(buttons[2], "a")
@@ -197,10 +202,8 @@ class DesktopTest(unittest.TestCase):
     def test_restart_restores_everything(self):
         """Moved and hidden windows come back where and as they were; the settings file is exactly
         what the closes wrote."""
-        self.program.start()
-        by_top = sorted(self.program.windows(), key=lambda w: w.frame_position()[1])
-        main, third, fourth, fifth = by_top[0], by_top[3], by_top[4], by_top[5]
-        height = fifth.frame_position()[1] // 5
+        windows, height = self.start_without_settings()
+        main, third, fourth, fifth = windows[0], windows[3], windows[4], windows[5]
 
         # Moved by another program; 5 pixels from the work area's left edge, a window snaps onto it.
         third.move_to(400, 300)
@@ -236,11 +239,9 @@ class DesktopTest(unittest.TestCase):
 
     def test_termination_request(self):
         """SIGTERM ends the program as closing the main window does, with every setting saved."""
-        self.program.start()
-        by_top = sorted(self.program.windows(), key=lambda w: w.frame_position()[1])
-        height = by_top[5].frame_position()[1] // 5
-        by_top[1].move_to(500, 200)
-        wait_equal(by_top[1].frame_position, (500, 200), "window 1 to stand at 500,200")
+        windows, height = self.start_without_settings()
+        windows[1].move_to(500, 200)
+        wait_equal(windows[1].frame_position, (500, 200), "window 1 to stand at 500,200")
 
         self.program.terminate()
         self.assertEqual(self.program.wait_for_exit(), 0)
