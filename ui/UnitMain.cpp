@@ -1,9 +1,11 @@
 #include "UnitMain.h"
 
+#include "CommandPattern.h"
 #include "IniFile.h"
 #include "Reports.h"
 #include "SchemeColor.h"
 #include "UnitSub.h"
+#include "Utf8.h"
 #include "WindowAttributes.h"
 
 #include <QCloseEvent>
@@ -27,7 +29,7 @@ TMainForm::~TMainForm() {
     MainForm = nullptr;
 }
 
-void TMainForm::MainFormCreate(const std::vector<std::string>& /*args*/) {
+void TMainForm::MainFormCreate(const std::vector<std::string>& args) {
     Setup(0, -1, -1);
     show();
     SettleWhenShown();
@@ -37,6 +39,11 @@ void TMainForm::MainFormCreate(const std::vector<std::string>& /*args*/) {
     }
     SetColorCode(IniFile->ReadInteger("MAIN", "ColorCode", 0));
     SetStayOnTop(IniFile->ReadBool("MAIN", "StayOnTop", true));
+    if (const std::optional<std::string> file = CommandLineSourceFile(args)) {
+        SetSourceFile(FromUtf8(*file));
+        // Reports its own errors, so that start-up goes on.
+        MenuItemExecuteClick();
+    }
 }
 
 void TMainForm::MainFormDestroy() {

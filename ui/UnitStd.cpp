@@ -95,13 +95,13 @@ void TStdForm::BuildDesign() {
         }
         return action;
     };
-    MenuItemExecute = item("実行(&E)", nullptr);
-    MenuItemOpen = item("開く(&O)...", nullptr);
+    MenuItemExecute = item("実行(&E)", &TStdForm::MenuItemExecuteClick);
+    MenuItemOpen = item("開く(&O)...", &TStdForm::MenuItemOpenClick);
     N1 = PopupMenu1->addSeparator();
-    MenuItemFolder1 = item("フォルダ(&F)...", nullptr);
-    MenuItemShell = item("コマンドシェル(&S)...", nullptr);
+    MenuItemFolder1 = item("フォルダ(&F)...", &TStdForm::MenuItemFolder1Click);
+    MenuItemShell = item("コマンドシェル(&S)...", &TStdForm::MenuItemShellClick);
     MenuItemSpace1 = PopupMenu1->addSeparator();
-    MenuItemLog = item("ログ(&L)...", nullptr);
+    MenuItemLog = item("ログ(&L)...", &TStdForm::MenuItemLogClick);
     MenuItemSpace2 = PopupMenu1->addSeparator();
     MenuItemConfigure = item("このウインドウの設定(&C)...", &TStdForm::MenuItemConfigureClick);
     MenuItemWholeConfig = item("プログラム全体の設定(&A)...", &TStdForm::MenuItemWholeConfigClick);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <vector>
 
 class QAction;
 class QColor;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class TIniFile;
@@ -79,9 +81,18 @@ public:
     QAction* MenuItemSpace3 = nullptr;
     QAction* Exit1 = nullptr;
 
+    // Runs the window's program on each dropped path in order; a launch error ends the drop.
+    void WMDropFiles(const QStringList& paths);
+
 public slots:
     void MenuItemConfigureClick();
     void MenuItemWholeConfigClick();
+    void MenuItemExecuteClick();
+    void MenuItemOpenClick();
+    void MenuItemFolder1Click();
+    void MenuItemShellClick();
+    void MenuItemLogClick();
+    void FormDblClick();
     void Exit1Click();
 
 protected:
@@ -93,13 +104,23 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
     // Saves the section; a failure is reported and keeps the window open.
     virtual void FormClose(QCloseEvent* event);
-    // Arrow keys move the focus to the nearest visible button window in their direction.
+    // Arrow keys move the focus to the nearest visible button window in their direction; Enter
+    // then does what a double-click does.
     void FormKeyDown(QKeyEvent* event);
 
 private:
+    // Runs the program on SourceFile: reports a missing file and stops; throws TessaroError when
+    // the launch is refused, which ends the operation that called it.
+    void Run();
+    // Asks for a file, then runs it.
+    void OpenAndRun();
+
     void BuildDesign();
     // The outer width, frame included, also before the window has first been shown.
     int OuterWidth() const;

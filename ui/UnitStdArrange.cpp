@@ -90,4 +90,8 @@ void TStdForm::FormKeyDown(QKeyEvent* event) {
             StdForms->Items(static_cast<int>(*target))->activateWindow();
         }
     }
+    // Last, Enter (whatever modifiers are held) does what a double-click does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        FormDblClick();
+    }
 }

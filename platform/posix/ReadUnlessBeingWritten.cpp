@@ -1,0 +1,101 @@
+#include "ReadUnlessBeingWritten.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+bool IsRegularFile(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Whether another process has the open file open for writing.
+bool IsBeingWritten(int fd) {
+#ifdef F_SETLEASE
+    // A writer opening the file while we hold the lease makes the kernel signal us; SIGURG is
+    // ignored unless handled, where the default SIGIO would end the program.
+    ::fcntl(fd, F_SETSIG, SIGURG);
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        return false;
+    }
+    // EACCES or EPERM: not our file; EINVAL: no leases here. Neither says anything about writers.
+    return errno == EAGAIN;
+#else
+    (void)fd;
+    return false;
+#endif
+}
+
+bool ReadToEnd(int fd, std::string& bytes) {
+    struct stat info {};
+    std::size_t capacity = ::fstat(fd, &info) == 0 && info.st_size > 0
+                               ? static_cast<std::size_t>(info.st_size) + 1
+                               : 4096;
+    std::size_t length = 0;
+    bytes.resize(capacity);
+    for (;;) {
+        if (length == bytes.size()) {
+            // The file grew while being read.
+            bytes.resize(bytes.size() * 2);
+        }
+        const ssize_t n = ::read(fd, bytes.data() + length, bytes.size() - length);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            bytes.clear();
+            return false;
+        }
+        if (n == 0) {
+            bytes.resize(length);
+            return true;
+        }
+        length += static_cast<std::size_t>(n);
+    }
+}
+
+} // namespace
+
+FileReadResult ReadFileUnlessBeingWritten(const std::string& path) {
+    FileReadResult result;
+    struct stat info {};
+    // A zero byte would cut the path short and name another file. The type is checked before
+    // opening too, so that no device or FIFO is ever opened.
+    if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &info) != 0 ||
+        !S_ISREG(info.st_mode)) {
+        return result;
+    }
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.get() < 0 || !IsRegularFile(file.get())) {
+        return result;
+    }
+    if (IsBeingWritten(file.get())) {
+        result.status = FileReadResult::Status::BeingWritten;
+        return result;
+    }
+    result.status = ReadToEnd(file.get(), result.bytes) ? FileReadResult::Status::Read
+                                                        : FileReadResult::Status::ReadFailed;
+    return result;
+}
