@@ -50,8 +50,15 @@ def wait_equal(read, expected, what, timeout=DEADLINE):
         time.sleep(POLL_INTERVAL)
 
 
-def run(*command):
-    return subprocess.run(command, check=True, capture_output=True, text=True).stdout
+# The tools print non-ASCII titles as escapes unless the locale is UTF-8.
+_TOOL_ENVIRONMENT = dict(os.environ, LC_ALL="C.UTF-8")
+
+
+def run(*command, check=True):
+    """Runs an X tool and returns what it printed; without check, a failure (a window already
+    gone) gives what it printed all the same."""
+    return subprocess.run(command, check=check, capture_output=True, text=True,
+                          env=_TOOL_ENVIRONMENT).stdout
 
 
 def xdotool(*arguments):
@@ -133,9 +140,8 @@ class Window:
 
     def property(self, name):
         """The property's values (atoms, numbers or one text), or None when it is not set."""
-        output = subprocess.run(["xprop", "-id", str(self.id), "-notype", name],
-                                capture_output=True, text=True).stdout
-        return _property_values(output, name)
+        return _property_values(run("xprop", "-id", str(self.id), "-notype", name, check=False),
+                                name)
 
     def cardinal(self, name):
         values = self.property(name)
@@ -143,9 +149,8 @@ class Window:
 
     def _info(self):
         """xwininfo's fields, or an empty dictionary once the window is gone."""
-        result = subprocess.run(["xwininfo", "-id", str(self.id)], capture_output=True, text=True)
         fields = {}
-        for line in result.stdout.splitlines():
+        for line in run("xwininfo", "-id", str(self.id), check=False).splitlines():
             key, _, value = line.strip().partition(": ")
             fields[key] = value.strip()
         return fields
@@ -243,27 +248,31 @@ class Tessaro:
     def windows(self):
         return managed_windows(self.process.pid)
 
+    def titled_windows(self):
+        """The managed windows by title (a button window's title is its FormTitle)."""
+        return {w.property("_NET_WM_NAME")[0]: w for w in self.windows()}
+
     def window(self, title):
-        """The one managed window with this title (the window's FormTitle)."""
-        found = [w for w in self.windows() if w.property("_NET_WM_NAME") == [title]]
-        if len(found) != 1:
-            raise AssertionError(f"{len(found)} windows titled {title!r}")
-        return found[0]
+        found = self.titled_windows().get(title)
+        if found is None:
+            raise AssertionError(f"no window titled {title!r}")
+        return found
+
+    def button_windows(self):
+        """The windows titled "Window 0" to "Window 5", in that order."""
+        titled = self.titled_windows()
+        return [titled[f"Window {n}"] for n in range(6)]
 
     def dialog(self, title):
         """The managed window with this title once it is shown."""
-        def shown():
-            found = [w for w in self.windows() if w.property("_NET_WM_NAME") == [title]]
-            return found[0] if found else None
-        return wait_until(shown, f"the window {title!r}")
+        return wait_until(lambda: self.titled_windows().get(title), f"the window {title!r}")
 
     def popup_menu(self):
         """Waits for a context menu of the program: an unmanaged window taller than a tooltip."""
         def shown():
-            lines = subprocess.run(
-                ["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid), ""],
-                capture_output=True, text=True).stdout.split()
-            for wid in map(int, lines):
+            found = run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid), "",
+                        check=False)
+            for wid in map(int, found.split()):
                 window = Window(wid)
                 if window.override_redirect() and window.client_geometry()[3] > 100:
                     return window

@@ -175,7 +175,7 @@ class DesktopTest(unittest.TestCase):
         written at shut-down and shown again at the next start."""
         self.program.settings.write_text(titled_settings())
         self.program.start()
-        buttons = [self.program.window(f"Window {n}") for n in range(6)]
+        buttons = self.program.button_windows()
 
         def backgrounds():
             screenshot = Screenshot()
@@ -196,7 +196,7 @@ class DesktopTest(unittest.TestCase):
         self.assertEqual(self.program.settings_value("MAIN", "ColorCode"), "3")
 
         self.program.start()
-        buttons = [self.program.window(f"Window {n}") for n in range(6)]
+        buttons = self.program.button_windows()
         wait_equal(backgrounds, SCHEME_3, "the restarted windows in colour scheme 3")
 
     def test_restart_restores_everything(self):
