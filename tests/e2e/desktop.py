@@ -126,14 +126,10 @@ class Screenshot:
 
 
 class Window:
+    """A top-level X window, named by its number."""
+
     def __init__(self, wid):
         self.id = wid
-
-    def __eq__(self, other):
-        return isinstance(other, Window) and other.id == self.id
-
-    def __hash__(self):
-        return self.id
 
     def __repr__(self):
         return f"Window({self.id:#x})"
@@ -143,9 +139,10 @@ class Window:
         return _property_values(run("xprop", "-id", str(self.id), "-notype", name, check=False),
                                 name)
 
-    def cardinal(self, name):
-        values = self.property(name)
-        return int(values[0]) if values else None
+    def opacity(self):
+        """_NET_WM_WINDOW_OPACITY in hexadecimal, or None when the window has none."""
+        values = self.property("_NET_WM_WINDOW_OPACITY")
+        return f"{int(values[0]):#010x}" if values else None
 
     def _info(self):
         """xwininfo's fields, or an empty dictionary once the window is gone."""
@@ -207,7 +204,8 @@ class Window:
 
 
 class Tessaro:
-    """A copy of the program in a folder of its own; its settings file starts as the test writes it."""
+    """A copy of the program in a folder of its own, whose settings file starts as the test
+    writes it."""
 
     def __init__(self, executable, folder):
         self.folder = Path(folder)
@@ -394,16 +392,15 @@ class DragSource:
             self.process.wait()
 
 
-def window_section(index, left, top, visible=True, title="LATEX", executable="platex",
-                   option='"%F"', enable_log=True, log_ext="log"):
-    """A window's section as the program writes it."""
-    return (f"[{index}]\nFormTitle={title}\nExecutable={executable}\nExecOption={option}\n"
-            f"EnableLog={int(enable_log)}\nLogExt={log_ext}\nVisible={int(visible)}\n"
-            f"Left={left}\nTop={top}\n")
+def window_section(index, left, top, visible=True):
+    """A window's section with the default settings, as the program writes it."""
+    return (f"[{index}]\nFormTitle=LATEX\nExecutable=platex\nExecOption=\"%F\"\nEnableLog=1\n"
+            f"LogExt=log\nVisible={int(visible)}\nLeft={left}\nTop={top}\n")
 
 
-def main_section(color_code=0, stay_on_top=True):
-    return f"[MAIN]\nColorCode={color_code}\nStayOnTop={int(stay_on_top)}\n"
+def main_section():
+    """The program-wide section with colour scheme 0 and the windows on top."""
+    return "[MAIN]\nColorCode=0\nStayOnTop=1\n"
 
 
 def settings_file(*sections):

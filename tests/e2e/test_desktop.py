@@ -17,8 +17,8 @@ from desktop import (DragSource, Recorder, Screenshot, Tessaro, active_window, m
                      managed_windows, missing_tools, settings_file, stacking_order, wait_equal,
                      wait_until, window_section, work_area, xdotool)
 
-OPAQUE = 0xFFFFFFFF
-TRANSLUCENT = 0x7F7F7F7F  # level 127 of 255
+OPAQUE = "0xffffffff"
+TRANSLUCENT = "0x7f7f7f7f"  # level 127 of 255
 
 # Backgrounds of the main window and of the five secondary windows in colour schemes 0 and 3.
 SCHEME_0 = ["#716F64"] + ["#ACA899"] * 5
@@ -37,6 +37,8 @@ def titled_settings(**extra_keys):
 
 
 class DesktopTest(unittest.TestCase):
+    maxDiff = None
+
     def setUp(self):
         self._temporary = tempfile.TemporaryDirectory(prefix="tessaro-e2e-")
         self.folder = Path(self._temporary.name).resolve()
@@ -70,9 +72,9 @@ class DesktopTest(unittest.TestCase):
         return sorted(windows, key=lambda w: w.frame_position()[1]), height
 
     def test_first_start(self):
-        """Without a settings file: six tool windows titled "LATEX" in the stay-on-top band, the main
-        window snapped into the work area and the others in a column below it; closing the main
-        window ends the program and writes every section in window order."""
+        """Without a settings file: six tool windows titled "LATEX" in the stay-on-top band, the
+        main window snapped into the work area and the others in a column below it; closing the
+        main window ends the program and writes every section in window order."""
         self.assertEqual(work_area(), (60, 0, 1220, 770))
         windows, height = self.start_without_settings()
         self.assertEqual(len(windows), 6)
@@ -121,7 +123,8 @@ class DesktopTest(unittest.TestCase):
         self.assertEqual(recorder.wait_for_runs(4)[3], runs[2])
 
     def test_arrow_keys_and_enter(self):
-        """The arrow keys activate the nearest window in their direction; Enter runs the file again."""
+        """The arrow keys activate the nearest window in their direction; Enter runs the window's
+        file again."""
         recorder = Recorder(self.folder)
         self.program.settings.write_text(titled_settings(
             window_0={"Executable": recorder.path, "ExecOption": "%F"}))
@@ -145,8 +148,11 @@ class DesktopTest(unittest.TestCase):
         above, and stacked over the other application."""
         self.program.settings.write_text(titled_settings())
         self.program.start()
-        windows = self.program.windows()
-        self.program.window("Window 0").activate()
+        windows = self.program.button_windows()
+        windows[0].activate()
+
+        def opacities():
+            return {n: w.opacity() for n, w in enumerate(windows)}
 
         other = subprocess.Popen(["xterm", "-geometry", "40x10+500+300", "-title", "other"])
         self.addCleanup(other.wait)
@@ -155,20 +161,19 @@ class DesktopTest(unittest.TestCase):
             (w for w in managed_windows(other.pid) if w.viewable()), None), "the xterm window")
         terminal.click()
         wait_equal(active_window, terminal.id, "the xterm to become active")
-        wait_equal(lambda: [w.cardinal("_NET_WM_WINDOW_OPACITY") for w in windows],
-                   [TRANSLUCENT] * 6, "all six windows to turn translucent")
-        for window in windows:
-            self.assertIn("_NET_WM_STATE_ABOVE", window.property("_NET_WM_STATE"))
+        wait_equal(opacities, dict.fromkeys(range(6), TRANSLUCENT),
+                   "all six windows to turn translucent")
+        for n, window in enumerate(windows):
+            self.assertIn("_NET_WM_STATE_ABOVE", window.property("_NET_WM_STATE"), f"Window {n}")
 
-        back = self.program.window("Window 4")
-        back.click()
-        wait_equal(active_window, back.id, "Window 4 to become active")
-        wait_equal(lambda: [w.cardinal("_NET_WM_WINDOW_OPACITY") for w in windows],
-                   [OPAQUE] * 6, "all six windows to turn opaque")
+        windows[4].click()
+        wait_equal(active_window, windows[4].id, "Window 4 to become active")
+        wait_equal(opacities, dict.fromkeys(range(6), OPAQUE), "all six windows to turn opaque")
         stacking = stacking_order()
-        for window in windows:
-            self.assertIn("_NET_WM_STATE_ABOVE", window.property("_NET_WM_STATE"))
-            self.assertGreater(stacking.index(window.id), stacking.index(terminal.id))
+        for n, window in enumerate(windows):
+            self.assertIn("_NET_WM_STATE_ABOVE", window.property("_NET_WM_STATE"), f"Window {n}")
+            self.assertGreater(stacking.index(window.id), stacking.index(terminal.id),
+                               f"Window {n} is stacked below the xterm")
 
     def test_colour_scheme_from_the_dialog(self):
         """A colour scheme chosen in the program-wide dialog recolours all windows at once, is
