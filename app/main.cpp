@@ -1,6 +1,8 @@
 #include "PlatformServices.h"
 #include "Program.h"
 #include "SettingsLocation.h"
+#include "TerminationSignals.h"
+#include "UnitMain.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -19,6 +21,7 @@ int main(int argc, char* argv[]) {
         args.push_back(arguments.at(i).toStdString());
     }
     StartProgram(SettingsFilePath(CurrentExecutablePath()), args);
+    OnTerminationRequest([] { MainForm->close(); });
     const int status = QApplication::exec();
     FinishProgram();
     return status;

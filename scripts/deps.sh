@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-private-dev libgl-dev
+    qt6-base-dev qt6-base-private-dev libgl-dev libxcb1-dev
     libgtest-dev googletest
     fonts-ipafont-gothic
     xdg-utils

@@ -4,7 +4,8 @@
 #include "IniFile.h"
 #include "UnitMain.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QWindow>
 
 void StartProgram(const std::string& settingsPath, const std::vector<std::string>& args) {
     StdForms = new TStdFormList;
@@ -18,6 +19,8 @@ void StartProgram(const std::string& settingsPath, const std::vector<std::string
                              MainForm->AppDeactivate();
                          }
                      });
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, MainForm,
+                     [] { MoveActiveFrame(QApplication::activeWindow()); });
 }
 
 void FinishProgram() {

@@ -19,6 +19,9 @@ TMainForm::TMainForm(const std::vector<std::string>& args) {
 }
 
 TMainForm::~TMainForm() {
+    // A report shown during shut-down runs the event loop; the application's activation must not
+    // then reach windows already destroyed.
+    QObject::disconnect(QCoreApplication::instance(), nullptr, this, nullptr);
     hide();
     ReportingErrors([this] { MainFormDestroy(); });
     ownedSubForms_.clear();
@@ -29,6 +32,7 @@ TMainForm::~TMainForm() {
 void TMainForm::MainFormCreate(const std::vector<std::string>& args) {
     Setup(0, -1, -1);
     show();
+    SettleWhenShown();
     for (int n = 1; n <= 5; ++n) {
         ownedSubForms_.push_back(std::make_unique<TSubForm>(this, n));
         SubForms.Add(ownedSubForms_.back().get());

@@ -7,7 +7,9 @@
 #include "Reports.h"
 #include "SchemeColor.h"
 #include "ScreenInfo.h"
+#include "UnitConfigure.h"
 #include "UnitMain.h"
+#include "UnitWholeConfig.h"
 #include "Utf8.h"
 #include "WindowAttributes.h"
 
@@ -16,9 +18,9 @@
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <cstdint>
 #include <limits>
@@ -48,6 +50,14 @@ bool LeftIsUsable(int64_t left, int64_t width, int64_t screenWidth) {
 // A stored top edge may lie 2 pixels above the screen and must leave 10 pixels on it.
 bool TopIsUsable(int64_t top, int64_t screenHeight) {
     return FitsInt32(screenHeight - top) && top >= -2 && screenHeight - top >= 10;
+}
+
+// Runs a dialog the window owns until it returns, then destroys it; the guard covers a dialog
+// already destroyed with its owner while it ran.
+void ShowSettingsDialog(QDialog* dialog) {
+    const QPointer<QDialog> guard(dialog);
+    dialog->exec();
+    delete guard;
 }
 
 QString FileNamePart(const QString& path) {
@@ -93,8 +103,8 @@ void TStdForm::BuildDesign() {
     MenuItemSpace1 = PopupMenu1->addSeparator();
     MenuItemLog = item("ログ(&L)...", &TStdForm::MenuItemLogClick);
     MenuItemSpace2 = PopupMenu1->addSeparator();
-    MenuItemConfigure = item("このウインドウの設定(&C)...", nullptr);
-    MenuItemWholeConfig = item("プログラム全体の設定(&A)...", nullptr);
+    MenuItemConfigure = item("このウインドウの設定(&C)...", &TStdForm::MenuItemConfigureClick);
+    MenuItemWholeConfig = item("プログラム全体の設定(&A)...", &TStdForm::MenuItemWholeConfigClick);
     MenuItemSpace3 = PopupMenu1->addSeparator();
     Exit1 = item("終了(&X)", &TStdForm::Exit1Click);
 
@@ -112,6 +122,7 @@ void TStdForm::Setup(int index, int defaultLeft, int defaultTop) {
     StdForms->Add(this);
     setAcceptDrops(true);
     SetTooltips(DropHint);
+    SettleWhenShown();
 }
 
 void TStdForm::LoadSettings(int defaultLeft, int defaultTop) {
@@ -170,18 +181,12 @@ void TStdForm::contextMenuEvent(QContextMenuEvent* event) {
     PopupMenu1->popup(event->globalPos());
 }
 
-void TStdForm::keyPressEvent(QKeyEvent* event) {
-    FormKeyDown(event);
+void TStdForm::MenuItemConfigureClick() {
+    ShowSettingsDialog(new TConfigForm(this));
 }
 
-void TStdForm::FormKeyDown(QKeyEvent* event) {
-    // Last step, after the keys that move between the windows: Enter, whatever modifiers are
-    // held, does what a double-click does.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        FormDblClick();
-        return;
-    }
-    event->ignore();
+void TStdForm::MenuItemWholeConfigClick() {
+    ShowSettingsDialog(new TWholeConfigForm(this));
 }
 
 void TStdForm::Exit1Click() {

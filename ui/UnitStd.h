@@ -42,6 +42,18 @@ public:
     void UpdateTitleLabel(const QString& text);
     void UpdateTitleColor();
 
+    // Snaps the window onto the work area's edges and the other windows' edges nearby.
+    void WMMove();
+    // Once a shown window is mapped, snaps the position it was given before it had a frame.
+    void SettleWhenShown();
+
+    // The active frame: a black one-pixel outline on the window that holds the focus among the
+    // program's own non-modal windows.
+    void FormActivate();
+    void FormDeactivate();
+    void FormPaint();
+    void DrawActiveFrame();
+
     int Index = 0;
     QString Title;
     QString Executable;
@@ -73,6 +85,8 @@ public:
     void WMDropFiles(const QStringList& paths);
 
 public slots:
+    void MenuItemConfigureClick();
+    void MenuItemWholeConfigClick();
     void MenuItemExecuteClick();
     void MenuItemOpenClick();
     void MenuItemFolder1Click();
@@ -86,16 +100,19 @@ protected:
     void SetBackgroundColor(const QColor& color);
 
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-    void FormKeyDown(QKeyEvent* event);
 
     // Saves the section; a failure is reported and keeps the window open.
     virtual void FormClose(QCloseEvent* event);
+    // Arrow keys move the focus to the nearest visible button window in their direction; Enter
+    // then does what a double-click does.
+    void FormKeyDown(QKeyEvent* event);
 
 private:
     // Runs the program on SourceFile: reports a missing file and stops; throws TessaroError when
@@ -121,6 +138,12 @@ public:
 private:
     std::vector<TStdForm*> items_;
 };
+
+// Follows the focus to focused, a top-level window of the program: a button window or another
+// non-modal window of its own (a log viewer) takes the active frame from the button window that
+// holds it. Focus that goes to a dialog, a message box, a menu or another application (null)
+// leaves the frame where it is.
+void MoveActiveFrame(QWidget* focused);
 
 extern TStdFormList* StdForms;
 extern TIniFile* IniFile;

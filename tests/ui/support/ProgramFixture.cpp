@@ -1,6 +1,8 @@
 #include "ProgramFixture.h"
 
+#include "PlatformServices.h"
 #include "Program.h"
+#include "QtScreenInfo.h"
 
 #include <QFile>
 
@@ -9,6 +11,10 @@ ProgramFixture::ProgramFixture() : ProgramFixture(Options{}) {}
 ProgramFixture::ProgramFixture(const Options& options)
     : settingsPath(dir.filePath(options.settingsName)) {
     platform.screen.workArea = options.workArea;
+    if (options.realScreen) {
+        static QtScreenInfo screen;
+        Platform().screen = &screen;
+    }
     if (!options.settingsText.isNull()) {
         QFile file(settingsPath);
         if (file.open(QIODevice::WriteOnly)) {

@@ -17,6 +17,7 @@ public:
         std::vector<std::string> args{};                      // command-line arguments
         QString settingsName = QStringLiteral("tessaro.INI"); // relative to the folder
         QRect workArea{0, 0, 1024, 738};                      // on a 1024 x 768 screen
+        bool realScreen = false; // the window system's screen and work area instead
     };
 
     ProgramFixture();

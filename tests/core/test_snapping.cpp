@@ -1,0 +1,218 @@
+#include "Snapping.h"
+
+#include <algorithm>
+#include <climits>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <set>
+#include <vector>
+
+void PrintTo(const Point& point, std::ostream* os) {
+    *os << "(" << point.x << ", " << point.y << ")";
+}
+
+namespace {
+
+// Named layouts: a 1024 x 768 screen with a 30 px panel at the bottom, the same screen with a
+// 60 px task bar on the left, and with a 30 px panel at the top instead.
+constexpr Rect kScreen{0, 0, 1024, 738};
+constexpr Rect kLeftTaskBar{60, 0, 964, 738};
+constexpr Rect kTopPanel{0, 30, 1024, 708};
+
+// A button window of the usual size; its right edge is left + 121, its bottom top + 71.
+constexpr Rect Window(int left, int top) {
+    return {left, top, 121, 71};
+}
+
+// Right edge at 521, bottom at 371.
+constexpr Rect kNeighbour = Window(400, 300);
+
+std::vector<Rect> WithSelfAt(std::vector<Rect> windows, std::size_t self, Point at) {
+    windows[self].left = at.x;
+    windows[self].top = at.y;
+    return windows;
+}
+
+struct SnapCase {
+    const char* name;
+    Rect workArea;
+    std::vector<Rect> windows;
+    std::size_t self;
+    Point expected;
+};
+
+const std::vector<SnapCase>& SnapCases() {
+    static const std::vector<SnapCase> cases = {
+        // Work-area edges.
+        {"left 5 px in", kScreen, {Window(5, 300)}, 0, {0, 300}},
+        {"left 7 px out snaps", kScreen, {Window(-7, 300)}, 0, {0, 300}},
+        {"left 8 px in stays", kScreen, {Window(8, 300)}, 0, {8, 300}},
+        {"right edge 3 px short", kScreen, {Window(900, 300)}, 0, {903, 300}},
+        {"right edge 7 px short snaps", kScreen, {Window(896, 300)}, 0, {903, 300}},
+        {"right edge 8 px short stays", kScreen, {Window(895, 300)}, 0, {895, 300}},
+        {"top 7 px in snaps", kScreen, {Window(300, 7)}, 0, {300, 0}},
+        {"bottom edge 5 px short", kScreen, {Window(300, 662)}, 0, {300, 667}},
+        {"bottom edge 8 px short stays", kScreen, {Window(300, 659)}, 0, {300, 659}},
+        {"main window loaded at -1,-1", kScreen, {Window(-1, -1), Window(0, 71)}, 0, {0, 0}},
+        {"left task bar: left edge", kLeftTaskBar, {Window(65, 300)}, 0, {60, 300}},
+        // The right edge is compared with the width 964, 60 px short of the screen's edge.
+        {"left task bar: right edge at width", kLeftTaskBar, {Window(840, 300)}, 0, {843, 300}},
+        {"left task bar: screen edge ignored", kLeftTaskBar, {Window(900, 300)}, 0, {900, 300}},
+        {"top panel: bottom edge at height", kTopPanel, {Window(300, 640)}, 0, {300, 637}},
+        // Neighbours.
+        {"hangs below", kScreen, {Window(405, 376), kNeighbour}, 0, {400, 371}},
+        {"below 7 px down snaps", kScreen, {Window(400, 378), kNeighbour}, 0, {400, 371}},
+        {"below 8 px down stays", kScreen, {Window(400, 379), kNeighbour}, 0, {400, 379}},
+        {"below, lefts 8 px apart stays", kScreen, {Window(408, 371), kNeighbour}, 0, {408, 371}},
+        {"stands on top", kScreen, {Window(395, 225), kNeighbour}, 0, {400, 229}},
+        {"left of, tops 5 apart", kScreen, {Window(276, 305), kNeighbour}, 0, {279, 300}},
+        {"right of, tops 5 apart", kScreen, {Window(526, 295), kNeighbour}, 0, {521, 300}},
+        {"right of, 8 px gap stays", kScreen, {Window(529, 300), kNeighbour}, 0, {529, 300}},
+        {"hidden window still attracts",
+         kScreen,
+         {Window(0, 0), Window(405, 376), Window(0, 142), kNeighbour, Window(0, 284),
+          Window(0, 355)},
+         1,
+         {400, 371}},
+        // Two edges 5 px apart pull the window back and forth; the later step's edge is kept.
+        {"work-area left vs neighbour 5 px right",
+         kScreen,
+         {Window(3, 300), Window(-116, 300)},
+         0,
+         {5, 300}},
+        {"work-area right vs neighbour 5 px left",
+         kScreen,
+         {Window(903, 300), Window(1019, 300)},
+         0,
+         {898, 300}},
+        {"two neighbours 5 px apart, later wins",
+         kScreen,
+         {Window(523, 300), kNeighbour, Window(647, 300)},
+         0,
+         {526, 300}},
+        {"two neighbours 5 px apart, order swapped",
+         kScreen,
+         {Window(523, 300), Window(647, 300), kNeighbour},
+         0,
+         {521, 300}},
+        // Sums past the int range must neither overflow nor wrap.
+        {"coordinates at the int limits",
+         {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+         {Window(INT_MAX - 5, INT_MIN + 3), {INT_MIN, INT_MAX, INT_MAX, INT_MAX}},
+         0,
+         {INT_MAX - 5, INT_MIN}},
+        {"snap target past INT_MAX is clamped",
+         kScreen,
+         {{INT_MAX - 1, 0, 10, 10}, {INT_MAX, 0, 5, 10}},
+         0,
+         {INT_MAX, 0}},
+    };
+    return cases;
+}
+
+TEST(SnapPosition, SettlesOnTheRuleEdges) {
+    for (const SnapCase& c : SnapCases()) {
+        EXPECT_EQ(SnapPosition(c.self, c.windows, c.workArea), c.expected) << c.name;
+    }
+}
+
+TEST(SnapPosition, ResultIsAFixedPoint) {
+    for (const SnapCase& c : SnapCases()) {
+        const auto settled = WithSelfAt(c.windows, c.self, c.expected);
+        EXPECT_EQ(SnapPosition(c.self, settled, c.workArea), c.expected) << c.name;
+    }
+}
+
+TEST(SnapPosition, MovedWindowsOwnEntryDoesNotAttract) {
+    // The window's own rectangle sits in the list; only its position and size are used.
+    const std::vector<Rect> windows = {Window(0, 71), Window(200, 300)};
+    EXPECT_EQ(SnapPosition(1, windows, kScreen), (Point{200, 300}));
+}
+
+TEST(SnapPosition, RejectsAnIndexOutsideTheList) {
+    const std::vector<Rect> windows = {Window(0, 0)};
+    EXPECT_THROW(SnapPosition(1, windows, kScreen), std::out_of_range);
+    EXPECT_THROW(RunSnapRule(1, windows, kScreen), std::out_of_range);
+}
+
+// A window almost as large as its work area, with a tiny neighbour off its top-left corner: each
+// single run of the rule sends it to the other of two positions.
+TEST(SnapPosition, StopsAtTheFirstPositionThatComesBack) {
+    constexpr Rect area{0, 0, 81, 65};
+    const std::vector<Rect> windows = {{9, 3, 75, 57}, {-2, 4, 4, 8}};
+    constexpr Point upper{2, 4};
+    constexpr Point lower{-2, 12};
+
+    EXPECT_EQ(RunSnapRule(0, windows, area), lower);
+    EXPECT_EQ(RunSnapRule(0, WithSelfAt(windows, 0, lower), area), upper);
+    EXPECT_EQ(RunSnapRule(0, WithSelfAt(windows, 0, upper), area), lower);
+    // From the start: lower, upper, then lower again.
+    EXPECT_EQ(SnapPosition(0, windows, area), lower);
+    // Either position of the cycle is where a walk from it comes back first.
+    EXPECT_EQ(SnapPosition(0, WithSelfAt(windows, 0, lower), area), lower);
+    EXPECT_EQ(SnapPosition(0, WithSelfAt(windows, 0, upper), area), upper);
+}
+
+TEST(RunSnapRule, InterruptedRunGoesOnFromWhereTheNestedRunsLeftTheWindow) {
+    // A 2 px wide window beside a 4 px wide neighbour: the nested runs leave it right of the
+    // neighbour at -4, where the interrupted first run finds its right edge 6 px from the
+    // neighbour's left edge and puts it left of the neighbour. A single pass would stop at -4.
+    const std::vector<Rect> windows = {{7, -7, 2, 11}, {-8, 1, 4, 14}};
+    EXPECT_EQ(RunSnapRule(0, windows, kScreen), (Point{-10, 1}));
+    EXPECT_EQ(SnapPosition(0, windows, kScreen), (Point{-10, 1}));
+}
+
+struct SweepLayout {
+    const char* name;
+    Rect workArea;
+    std::vector<Rect> others;
+    int width;
+    int height;
+};
+
+// Every start position over a crowded region: the result is a fixed point, and each of its
+// coordinates is the start's or one a step of the rule assigns.
+TEST(SnapPosition, SweepGivesFixedPointsMadeOfRuleEdges) {
+    const SweepLayout layouts[] = {
+        {"crowded screen corner",
+         kScreen,
+         {Window(0, 0), Window(121, 3), {4, 71, 115, 40}, {118, 76, 60, 30}, {-4, 118, 30, 30}},
+         121,
+         71},
+        {"window nearly as large as its work area", {0, 0, 81, 65}, {{-2, 4, 4, 8}}, 75, 57},
+    };
+    for (const SweepLayout& layout : layouts) {
+        std::set<int> lefts = {layout.workArea.left, layout.workArea.width - layout.width};
+        std::set<int> tops = {layout.workArea.top, layout.workArea.height - layout.height};
+        for (const Rect& f : layout.others) {
+            lefts.insert({f.left, f.left - layout.width, f.left + f.width});
+            tops.insert({f.top, f.top - layout.height, f.top + f.height});
+        }
+        int unsettledSingleRuns = 0;
+        for (int left = -15; left <= 200; ++left) {
+            for (int top = -15; top <= 160; ++top) {
+                std::vector<Rect> windows = {{left, top, layout.width, layout.height}};
+                windows.insert(windows.end(), layout.others.begin(), layout.others.end());
+                const Point result = SnapPosition(0, windows, layout.workArea);
+                const auto settled = WithSelfAt(windows, 0, result);
+                ASSERT_EQ(SnapPosition(0, settled, layout.workArea), result)
+                    << layout.name << " from " << left << "," << top;
+                ASSERT_TRUE(result.x == left || lefts.contains(result.x))
+                    << layout.name << " from " << left << "," << top;
+                ASSERT_TRUE(result.y == top || tops.contains(result.y))
+                    << layout.name << " from " << left << "," << top;
+                if (RunSnapRule(0, settled, layout.workArea) != result) {
+                    ++unsettledSingleRuns;
+                }
+            }
+        }
+        if (layout.workArea == kScreen) {
+            EXPECT_EQ(unsettledSingleRuns, 0) << layout.name;
+        } else {
+            // The sweep does reach positions a single run would leave again.
+            EXPECT_GT(unsettledSingleRuns, 0) << layout.name;
+        }
+    }
+}
+
+} // namespace

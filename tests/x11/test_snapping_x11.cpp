@@ -1,0 +1,53 @@
+#include "PlatformServices.h"
+#include "ProgramFixture.h"
+#include "ScreenInfo.h"
+#include "UnitMain.h"
+
+#include <QProcess>
+#include <QtTest>
+
+// Snapping under a real window manager whose work area starts 60 pixels from the left.
+class SnappingX11Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aMoveByTheProgramSettlesOnTheWorkAreaEdge() {
+        ProgramFixture program({.realScreen = true});
+        QCOMPARE(Platform().screen->WorkArea().left(), 60);
+        TStdForm* second = MainForm->SubForms.Items(1);
+        second->move(64, 300);
+        QTRY_COMPARE(second->pos(), QPoint(60, 300));
+    }
+
+    void aMoveByAnotherProgramSettlesToo() {
+        ProgramFixture program({.realScreen = true});
+        TStdForm* third = MainForm->SubForms.Items(2);
+        const QString window = QString::number(third->winId());
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                                   {QStringLiteral("windowmove"), QStringLiteral("--sync"), window,
+                                    QStringLiteral("400"), QStringLiteral("300")}),
+                 0);
+        QTRY_VERIFY(third->x() > 300);
+        const QPoint away = third->pos();
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                                   {QStringLiteral("windowmove"), QStringLiteral("--sync"), window,
+                                    QStringLiteral("65"), QString::number(away.y())}),
+                 0);
+        QTRY_COMPARE(third->x(), 60);
+        QCOMPARE(third->y(), away.y());
+    }
+
+    void theColumnTouchesAtStartUp() {
+        ProgramFixture program({.realScreen = true});
+        const int height = MainForm->frameGeometry().height();
+        QVERIFY(height > 50);
+        for (int n = 0; n < 5; ++n) {
+            const TStdForm* sub = MainForm->SubForms.Items(n);
+            QCOMPARE(sub->x(), MainForm->x());
+            QCOMPARE(sub->y(), MainForm->y() + (n + 1) * height);
+        }
+    }
+};
+
+QTEST_MAIN(SnappingX11Test)
+#include "test_snapping_x11.moc"

@@ -1,0 +1,36 @@
+#include "DialogParts.h"
+
+#include "InterfaceFont.h"
+#include "PlatformServices.h"
+#include "ScreenInfo.h"
+
+#include <QEvent>
+#include <QLabel>
+
+TLabeledEdit::TLabeledEdit(const QString& caption, QWidget* parent)
+    : QLineEdit(parent), EditLabel(new QLabel(caption, parent)) {
+    EditLabel->setTextFormat(Qt::PlainText);
+    EditLabel->setBuddy(this);
+}
+
+void TLabeledEdit::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) {
+        EditLabel->setEnabled(isEnabled());
+    }
+    QLineEdit::changeEvent(event);
+}
+
+void SetUpSettingsDialog(QWidget* dialog, const QString& caption, QSize clientSize) {
+    dialog->setWindowTitle(caption);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setFont(InterfaceFont());
+    dialog->setFixedSize(clientSize);
+}
+
+void CentreOnScreen(QWidget* dialog, const QWidget* owner) {
+    const QSize frame = owner->frameGeometry().size() - owner->size();
+    const QSize outer = dialog->size() + frame;
+    const QRect screen = Platform().screen->ScreenGeometry();
+    dialog->move(screen.x() + (screen.width() - outer.width()) / 2,
+                 screen.y() + (screen.height() - outer.height()) / 2);
+}

@@ -1,0 +1,97 @@
+#include "Navigation.h"
+#include "PlatformServices.h"
+#include "ScreenInfo.h"
+#include "Snapping.h"
+#include "UnitStd.h"
+#include "WindowAttributes.h"
+
+#include <QKeyEvent>
+#include <QMoveEvent>
+#include <QWindow>
+#include <optional>
+#include <vector>
+
+namespace {
+
+Rect ToRect(const QRect& r) {
+    return Rect{r.x(), r.y(), r.width(), r.height()};
+}
+
+std::optional<ArrowKey> ArrowKeyOf(int key) {
+    switch (key) {
+    case Qt::Key_Left:
+        return ArrowKey::Left;
+    case Qt::Key_Up:
+        return ArrowKey::Up;
+    case Qt::Key_Right:
+        return ArrowKey::Right;
+    case Qt::Key_Down:
+        return ArrowKey::Down;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void TStdForm::moveEvent(QMoveEvent* /*event*/) {
+    WMMove();
+}
+
+void TStdForm::WMMove() {
+    // Until the window manager has framed and mapped the window its outer geometry is unknown,
+    // and the moves it reports then are not the user's; start-up snaps once it is mapped.
+    if (windowHandle() == nullptr || !windowHandle()->isExposed()) {
+        return;
+    }
+    std::vector<Rect> windows;
+    std::optional<std::size_t> self;
+    for (int i = 0; i < StdForms->Count(); ++i) {
+        const TStdForm* window = StdForms->Items(i);
+        if (window == this) {
+            self = windows.size();
+        }
+        windows.push_back(ToRect(window->frameGeometry()));
+    }
+    // During its first load the window is not registered yet; it snaps to the others all the same.
+    if (!self) {
+        self = windows.size();
+        windows.push_back(ToRect(frameGeometry()));
+    }
+    const Point target = SnapPosition(*self, windows, ToRect(Platform().screen->WorkArea()));
+    if (target.x != x() || target.y != y()) {
+        move(target.x, target.y);
+    }
+}
+
+void TStdForm::SettleWhenShown() {
+    if (isVisible()) {
+        WaitUntilMapped(this);
+        WMMove();
+    }
+}
+
+void TStdForm::keyPressEvent(QKeyEvent* event) {
+    FormKeyDown(event);
+}
+
+void TStdForm::FormKeyDown(QKeyEvent* event) {
+    if (const std::optional<ArrowKey> arrow = ArrowKeyOf(event->key())) {
+        std::vector<NavigationWindow> windows;
+        std::size_t self = 0;
+        for (int i = 0; i < StdForms->Count(); ++i) {
+            const TStdForm* window = StdForms->Items(i);
+            if (window == this) {
+                self = windows.size();
+            }
+            windows.push_back({Point{window->x(), window->y()}, window->isVisible()});
+        }
+        if (const auto target = FindNavigationTarget(self, windows, *arrow)) {
+            StdForms->Items(static_cast<int>(*target))->activateWindow();
+        }
+    }
+    // Last, Enter (whatever modifiers are held) does what a double-click does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        FormDblClick();
+    }
+}
