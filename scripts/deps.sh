@@ -10,9 +10,10 @@ packages=(
     xdg-utils
 )
 if [ "${1:-}" = "--test" ]; then
-    packages+=(xvfb xauth openbox xdotool x11-utils wmctrl xterm desktop-file-utils)
-    # clang with its libFuzzer runtime for fuzz/run.sh
-    packages+=(clang libclang-rt-14-dev)
+    packages+=(xvfb xauth openbox xdotool x11-utils wmctrl xterm desktop-file-utils clang
+               python3 imagemagick)
+    # the libFuzzer runtime for fuzz/run.sh
+    packages+=(libclang-rt-14-dev)
 fi
 
 missing=()

@@ -18,14 +18,52 @@ constexpr QSize OuterSize(507, 153);
 // U+2400 SYMBOL FOR NULL: a zero byte stays visible and never ends the text.
 constexpr QChar ShownZeroByte(0x2400);
 
+// Longer lines are shown in pieces: the text box lays a line out in a time that grows with the
+// square of its length, so a file with few line ends (a binary file) would never appear.
+constexpr qsizetype LongestShownLine = 4096;
+
+QString BreakLongLines(const QString& text) {
+    QString broken;
+    broken.reserve(text.size() + text.size() / LongestShownLine + 1);
+    qsizetype column = 0;
+    for (const QChar c : text) {
+        if (c == u'\n') {
+            column = 0;
+        } else if (column >= LongestShownLine && !c.isLowSurrogate()) {
+            broken += u'\n';
+            column = 0;
+        }
+        broken += c;
+        column += c == u'\n' ? 0 : 1;
+    }
+    return broken;
+}
+
 // The text of a log file's bytes: UTF-8 with invalid sequences replaced, zero bytes visible, and
-// CR LF, a lone CR and a lone LF each one line end. Built in place: a log may be large.
+// CR LF, a lone CR and a lone LF each one line end. One pass in place: a log may be large.
 QString LogText(const std::string& bytes) {
     QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    text.replace(QChar(0), ShownZeroByte);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
+    QChar* out = text.data();
+    const QChar* in = out;
+    const QChar* const end = in + text.size();
+    qsizetype column = 0;
+    bool longLines = false;
+    while (in != end) {
+        QChar c = *in++;
+        if (c == u'\r') {
+            c = u'\n';
+            if (in != end && *in == u'\n') {
+                ++in;
+            }
+        } else if (c.isNull()) {
+            c = ShownZeroByte;
+        }
+        *out++ = c;
+        column = c == u'\n' ? 0 : column + 1;
+        longLines = longLines || column > LongestShownLine;
+    }
+    text.truncate(out - text.constData());
+    return longLines ? BreakLongLines(text) : text;
 }
 
 // The file's text; its bytes are freed before the text box builds its document.

@@ -58,7 +58,9 @@ void TMainForm::MainFormDestroy() {
 void TMainForm::FormClose(QCloseEvent* event) {
     TStdForm::FormClose(event);
     if (event->isAccepted()) {
-        QCoreApplication::quit();
+        // Not quit(): in Qt 6 it first closes every other window, which would save the secondary
+        // windows as closed by the user, in no set order, before shut-down saves them again.
+        QCoreApplication::exit(0);
     }
 }
 

@@ -31,6 +31,17 @@ QStringList LocalPaths(const QMimeData* data) {
     return paths;
 }
 
+// The window only reads the dropped paths: taken as a copy, never as a move after which the
+// source would delete its files.
+void AcceptAsCopy(QDropEvent* event) {
+    if (event->possibleActions().testFlag(Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->acceptProposedAction();
+    }
+}
+
 // Anything but a folder counts as a file, as long as it exists.
 bool IsExistingFile(const QString& path) {
     const QFileInfo info(path);
@@ -99,13 +110,13 @@ void TStdForm::WMDropFiles(const QStringList& paths) {
 
 void TStdForm::dragEnterEvent(QDragEnterEvent* event) {
     if (!LocalPaths(event->mimeData()).isEmpty()) {
-        event->acceptProposedAction();
+        AcceptAsCopy(event);
     }
 }
 
 void TStdForm::dropEvent(QDropEvent* event) {
     WMDropFiles(LocalPaths(event->mimeData()));
-    event->acceptProposedAction();
+    AcceptAsCopy(event);
 }
 
 void TStdForm::FormDblClick() {

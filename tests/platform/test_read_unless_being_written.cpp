@@ -11,6 +11,7 @@
 namespace {
 
 using Status = FileReadResult::Status;
+using namespace std::string_literals;
 
 // Another process that holds a file open (for writing or for reading) until Release().
 class HoldingProcess {
@@ -69,8 +70,7 @@ protected:
 };
 
 TEST_F(ReadUnlessBeingWrittenTest, ReadsEveryByte) {
-    constexpr char text[] = "line\r\nnul\0inside\rbad \xff\xfe utf-8\n";
-    const std::string bytes(text, sizeof text - 1);
+    const std::string bytes = "line\r\nnul\0inside\rbad \xff\xfe utf-8\n"s;
     WriteFile(log, bytes);
     const FileReadResult result = ReadFileUnlessBeingWritten(log);
     EXPECT_EQ(result.status, Status::Read);

@@ -208,6 +208,10 @@ private slots:
         QTest::newRow("empty lines") << QByteArray("a\r\r\n\n\rb\n") << "a\n\n\n\nb\n";
         QTest::newRow("zero byte") << QByteArray("before\0after", 12) << "before\u2400after";
         QTest::newRow("not UTF-8") << QByteArray("\x83\x8d\x83O ok") << "\uFFFD\uFFFD\uFFFDO ok";
+        QTest::newRow("long line") << QByteArray(5000, 'x') + "\ny"
+                                   << QString(4096, u'x') + "\n" + QString(904, u'x') + "\ny";
+        QTest::newRow("long line, pair at the cut")
+            << QByteArray(4095, 'x') + "\xF0\x9F\x98\x80z" << QString(4095, u'x') + "\U0001F600\nz";
         QTest::newRow("Japanese") << QByteArray("エラー\r\n") << "エラー\n";
     }
 

@@ -14,18 +14,22 @@ namespace {
 struct DropResult {
     bool entered;
     bool dropped;
+    Qt::DropAction action;
 };
 
-// A drag that enters the window, then its drop, as the window system delivers them.
-DropResult Drop(QWidget* window, const QList<QUrl>& urls) {
+// A drag that enters the window, then its drop, as the window system delivers them; Shift asks
+// for a move.
+DropResult Drop(QWidget* window, const QList<QUrl>& urls,
+                Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QMimeData data;
     data.setUrls(urls);
     const QPoint at(10, 10);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, modifiers);
     QCoreApplication::sendEvent(window, &enter);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, modifiers);
     QCoreApplication::sendEvent(window, &drop);
-    return {enter.isAccepted(), drop.isAccepted()};
+    return {enter.isAccepted(), drop.isAccepted(), drop.dropAction()};
 }
 
 QString Missing(const QString& path) {
@@ -82,6 +86,7 @@ private slots:
                        QUrl::fromLocalFile(s.b), QUrl::fromLocalFile(s.c)});
         QVERIFY(result.entered);
         QVERIFY(result.dropped);
+        QCOMPARE(result.action, Qt::CopyAction);
         QCOMPARE(Launches(s.launcher.requests),
                  (QList<QStringList>{s.LaunchOf("my dir/", "a b.tex", "a b", "tex"),
                                      s.LaunchOf("my dir/", "100%B.c", "100%B", "c"),
@@ -92,6 +97,14 @@ private slots:
         QVERIFY(s.messages.errorMessages.isEmpty());
         QVERIFY(s.messages.errorReports.isEmpty());
         QTRY_COMPARE(QApplication::activeWindow(), s.w);
+    }
+
+    void aDropAskingForAMoveIsTakenAsACopy() {
+        Setup s;
+        const DropResult result = Drop(s.w, {QUrl::fromLocalFile(s.a)}, Qt::ShiftModifier);
+        QVERIFY(result.dropped);
+        QCOMPARE(result.action, Qt::CopyAction);
+        QCOMPARE(s.launcher.requests.size(), size_t{1});
     }
 
     void aDragWithoutLocalFilesIsRefused() {

@@ -1,0 +1,265 @@
+"""End-to-end tests of the real program on an X server with the openbox window manager, driven
+from outside as a user would. Run under scripts/with-desktop.sh, whose openbox reserves a 60-pixel
+bar on the left and a 30-pixel bar at the bottom: the work area is 60,0 1220x770.
+
+The program under test and the drag source are named by the environment variables
+TESSARO_E2E_PROGRAM and TESSARO_E2E_DRAG_SOURCE. Without an X display the tests are skipped
+(exit status 77)."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+from desktop import (DragSource, Recorder, Screenshot, Tessaro, active_window, main_section,
+                     managed_windows, missing_tools, settings_file, stacking_order, wait_equal,
+                     wait_until, window_section, work_area, xdotool)
+
+OPAQUE = "0xffffffff"
+TRANSLUCENT = "0x7f7f7f7f"  # level 127 of 255
+
+# Backgrounds of the main window and of the five secondary windows in colour schemes 0 and 3.
+SCHEME_0 = ["#716F64"] + ["#ACA899"] * 5
+SCHEME_3 = ["#173B49"] + ["#3E474C"] * 5
+
+
+def titled_settings(**extra_keys):
+    """A settings file that names the windows "Window 0" to "Window 5", plus keys for some of them
+    given as window_N={key: value}."""
+    sections = []
+    for n in range(6):
+        lines = [f"[{n}]", f"FormTitle=Window {n}"]
+        lines += [f"{key}={value}" for key, value in extra_keys.get(f"window_{n}", {}).items()]
+        sections.append("\n".join(lines) + "\n")
+    return "\n".join(sections)
+
+
+class DesktopTest(unittest.TestCase):
+    maxDiff = None
+
+    def setUp(self):
+        self._temporary = tempfile.TemporaryDirectory(prefix="tessaro-e2e-")
+        self.folder = Path(self._temporary.name).resolve()
+        self.addCleanup(self._temporary.cleanup)
+        self.program = Tessaro(os.environ["TESSARO_E2E_PROGRAM"], self.folder / "program")
+        self.addCleanup(self._show_program_output)
+        self.addCleanup(self.program.stop)
+
+    def _show_program_output(self):
+        if self.program.log.exists() and self.program.log.stat().st_size:
+            sys.stderr.write("program output:\n" + self.program.log.read_text(errors="replace"))
+
+    def source_folder(self, name):
+        folder = self.folder / name
+        folder.mkdir()
+        return folder
+
+    def start_without_settings(self):
+        """Starts the program with no settings file and waits for the default column; returns the
+        six windows from the top (the main window first) and the outer height of a window."""
+        self.program.start()
+        windows = self.program.windows()
+        _, _, top, bottom = windows[0].frame_extents()
+        height = top + 50 + bottom
+        # The main window's default place is -1,-1: 61 pixels left of the work area's left edge,
+        # too far to snap, and 1 pixel above its top edge, which it snaps onto. The secondary
+        # windows stand below it, each touching the one above.
+        column = [(-1, n * height) for n in range(6)]
+        wait_equal(lambda: sorted((w.frame_position() for w in windows), key=lambda p: p[1]),
+                   column, "the default column of windows")
+        return sorted(windows, key=lambda w: w.frame_position()[1]), height
+
+    def test_first_start(self):
+        """Without a settings file: six tool windows titled "LATEX" in the stay-on-top band, the
+        main window snapped into the work area and the others in a column below it; closing the
+        main window ends the program and writes every section in window order."""
+        self.assertEqual(work_area(), (60, 0, 1220, 770))
+        windows, height = self.start_without_settings()
+        self.assertEqual(len(windows), 6)
+        for window in windows:
+            self.assertEqual(window.property("WM_NAME"), ["LATEX"])
+            self.assertEqual(window.property("_NET_WM_WINDOW_TYPE")[0],
+                             "_NET_WM_WINDOW_TYPE_UTILITY")
+            self.assertIn("_NET_WM_STATE_ABOVE", window.property("_NET_WM_STATE"))
+            self.assertEqual(window.client_geometry()[2:], (115, 50))
+
+        windows[0].close()
+        self.assertEqual(self.program.wait_for_exit(), 0)
+        self.assertEqual(self.program.settings_text(), settings_file(
+            *(window_section(n, -1, n * height) for n in range(6)), main_section()))
+
+    def test_drop(self):
+        """Files dropped from another program through X drag-and-drop: the window's program runs on
+        each, in drop order, in the file's folder, with names taken literally."""
+        recorder = Recorder(self.folder)
+        self.program.settings.write_text(titled_settings(
+            window_2={"Executable": recorder.path, "ExecOption": "%F %B %E"}))
+        latin = self.source_folder("my sources")
+        japanese = self.source_folder("日本語 フォルダ")
+        files = [latin / "with blank.tex", latin / "論文 第1稿.tex",
+                 japanese / """it's "quoted" 50%.sty"""]
+        for file in files:
+            file.touch()
+        self.program.start()
+        target = self.program.window("Window 2")
+
+        source = DragSource(os.environ["TESSARO_E2E_DRAG_SOURCE"], self.folder, files)
+        self.addCleanup(source.stop)
+        self.assertEqual(source.drag_onto(target), "finished copy")
+
+        runs = recorder.wait_for_runs(3)
+        self.assertEqual(runs, [
+            [str(latin), "with blank.tex", "with blank", "tex"],
+            [str(latin), "論文 第1稿.tex", "論文 第1稿", "tex"],
+            [str(japanese), """it's "quoted" 50%.sty""", """it's "quoted" 50%""", "sty"],
+        ])
+        # The drop activates its window; the title stays, and the last file stays its file:
+        # Enter runs that one again.
+        wait_equal(active_window, target.id, "the drop target to become active")
+        self.assertEqual(target.property("WM_NAME"), ["Window 2"])
+        xdotool("key", "Return")
+        self.assertEqual(recorder.wait_for_runs(4)[3], runs[2])
+
+    def test_arrow_keys_and_enter(self):
+        """The arrow keys activate the nearest window in their direction; Enter runs the window's
+        file again."""
+        recorder = Recorder(self.folder)
+        self.program.settings.write_text(titled_settings(
+            window_0={"Executable": recorder.path, "ExecOption": "%F"}))
+        source = self.source_folder("paper")
+        (source / "main.tex").touch()
+        self.program.start(source / "main.tex")
+        self.assertEqual(recorder.wait_for_runs(1), [[str(source), "main.tex"]])
+
+        main = self.program.window("Window 0")
+        main.activate()
+        for key, title in (("Down", "Window 1"), ("Down", "Window 2"), ("Up", "Window 1"),
+                           ("Up", "Window 0")):
+            xdotool("key", key)
+            wait_equal(active_window, self.program.window(title).id,
+                       f"{title} to become active after {key}")
+        xdotool("key", "Return")
+        self.assertEqual(recorder.wait_for_runs(2), [[str(source), "main.tex"]] * 2)
+
+    def test_stay_on_top_and_translucency(self):
+        """Another application active: all six half-transparent and still above; back: opaque,
+        above, and stacked over the other application."""
+        self.program.settings.write_text(titled_settings())
+        self.program.start()
+        windows = self.program.button_windows()
+        windows[0].activate()
+
+        def opacities():
+            return {n: w.opacity() for n, w in enumerate(windows)}
+
+        other = subprocess.Popen(["xterm", "-geometry", "40x10+500+300", "-title", "other"])
+        self.addCleanup(other.wait)
+        self.addCleanup(other.terminate)
+        terminal = wait_until(lambda: next(
+            (w for w in managed_windows(other.pid) if w.viewable()), None), "the xterm window")
+        terminal.click()
+        wait_equal(active_window, terminal.id, "the xterm to become active")
+        wait_equal(opacities, dict.fromkeys(range(6), TRANSLUCENT),
+                   "all six windows to turn translucent")
+        for n, window in enumerate(windows):
+            self.assertIn("_NET_WM_STATE_ABOVE", window.property("_NET_WM_STATE"), f"Window {n}")
+
+        windows[4].click()
+        wait_equal(active_window, windows[4].id, "Window 4 to become active")
+        wait_equal(opacities, dict.fromkeys(range(6), OPAQUE), "all six windows to turn opaque")
+        stacking = stacking_order()
+        for n, window in enumerate(windows):
+            self.assertIn("_NET_WM_STATE_ABOVE", window.property("_NET_WM_STATE"), f"Window {n}")
+            self.assertGreater(stacking.index(window.id), stacking.index(terminal.id),
+                               f"Window {n} is stacked below the xterm")
+
+    def test_colour_scheme_from_the_dialog(self):
+        """A colour scheme chosen in the program-wide dialog recolours all windows at once, is
+        written at shut-down and shown again at the next start."""
+        self.program.settings.write_text(titled_settings())
+        self.program.start()
+        buttons = self.program.button_windows()
+
+        def backgrounds():
+            screenshot = Screenshot()
+            return [w.background(screenshot) for w in buttons]
+        wait_equal(backgrounds, SCHEME_0, "the windows in colour scheme 0")
+
+        self.program.choose_from_menu(buttons[2], "a")
+        dialog = self.program.dialog("全体設定")
+        wait_equal(active_window, dialog.id, "the dialog to become active")
+        # To the display page, into the colour list, then three items down to "カラー4".
+        xdotool("key", "ctrl+Tab", "Tab", "Down", "Down", "Down")
+        wait_equal(backgrounds, SCHEME_3, "the windows to take colour scheme 3 at once")
+        xdotool("key", "Return")
+        wait_until(lambda: not dialog.viewable(), "the dialog to close")
+
+        self.program.choose_from_menu(buttons[1], "x")
+        self.assertEqual(self.program.wait_for_exit(), 0)
+        self.assertEqual(self.program.settings_value("MAIN", "ColorCode"), "3")
+
+        self.program.start()
+        buttons = self.program.button_windows()
+        wait_equal(backgrounds, SCHEME_3, "the restarted windows in colour scheme 3")
+
+    def test_restart_restores_everything(self):
+        """Moved and hidden windows come back where and as they were; the settings file is exactly
+        what the closes wrote."""
+        windows, height = self.start_without_settings()
+        main, third, fourth, fifth = windows[0], windows[3], windows[4], windows[5]
+
+        # Moved by another program; 5 pixels from the work area's left edge, a window snaps onto it.
+        third.move_to(400, 300)
+        wait_equal(third.frame_position, (400, 300), "window 3 to stand at 400,300")
+        fourth.move_to(65, 400)
+        wait_equal(fourth.frame_position, (60, 400), "window 4 to snap to 60,400")
+
+        # Its own close button hides a secondary window and saves its section at once.
+        fifth.close()
+        wait_until(lambda: not fifth.viewable(), "window 5 to be hidden")
+        fifth_closed = window_section(5, -1, 5 * height)
+        wait_equal(self.program.settings_text, fifth_closed, "window 5's section")
+
+        main.close()
+        self.assertEqual(self.program.wait_for_exit(), 0)
+        expected = settings_file(
+            window_section(5, -1, 5 * height, visible=False),
+            window_section(0, -1, 0), window_section(1, -1, height),
+            window_section(2, -1, 2 * height), window_section(3, 400, 300),
+            window_section(4, 60, 400), main_section())
+        self.assertEqual(self.program.settings_text(), expected)
+
+        self.program.start(windows=5)
+        windows = self.program.windows()
+        wait_equal(lambda: sorted(w.frame_position() for w in windows),
+                   sorted([(-1, 0), (-1, height), (-1, 2 * height), (400, 300), (60, 400)]),
+                   "the five shown windows at their saved places")
+        restarted_main = next(w for w in windows if w.frame_position() == (-1, 0))
+        restarted_main.close()
+        self.assertEqual(self.program.wait_for_exit(), 0)
+        # Read back, the default pattern has lost its enclosing quotes; all else is as before.
+        self.assertEqual(self.program.settings_text(), expected.replace('"%F"', "%F"))
+
+    def test_termination_request(self):
+        """SIGTERM ends the program as closing the main window does, with every setting saved."""
+        windows, height = self.start_without_settings()
+        windows[1].move_to(500, 200)
+        wait_equal(windows[1].frame_position, (500, 200), "window 1 to stand at 500,200")
+
+        self.program.terminate()
+        self.assertEqual(self.program.wait_for_exit(), 0)
+        self.assertEqual(self.program.settings_text(), settings_file(
+            window_section(0, -1, 0), window_section(1, 500, 200),
+            *(window_section(n, -1, n * height) for n in range(2, 6)), main_section()))
+
+
+if __name__ == "__main__":
+    if not os.environ.get("DISPLAY"):
+        print("no X display: run under scripts/with-desktop.sh")
+        sys.exit(77)
+    if missing_tools():
+        sys.exit("missing tools (scripts/deps.sh --test installs them): "
+                 + ", ".join(missing_tools()))
+    unittest.main()

@@ -1,0 +1,46 @@
+#include "SettingsLocation.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+class SettingsLocationTest : public testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() /
+               ("tessaro-location-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(root / "bin");
+        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("XDG_CONFIG_HOME");
+        fs::remove_all(root);
+    }
+
+    fs::path root;
+};
+
+TEST_F(SettingsLocationTest, BesideAWritableExecutable) {
+    EXPECT_EQ(SettingsFilePath((root / "bin" / "tessaro").string()),
+              (root / "bin" / "tessaro.INI").string());
+}
+
+TEST_F(SettingsLocationTest, ConfigFolderWhenTheExecutableFolderCannotBeWritten) {
+    const std::string path = SettingsFilePath((root / "missing" / "tessaro").string());
+    EXPECT_EQ(path, (root / "config" / "tessaro" / "tessaro.INI").string());
+    EXPECT_TRUE(fs::is_directory(root / "config" / "tessaro"));
+}
+
+TEST_F(SettingsLocationTest, AnExistingFileBesideTheExecutableIsKept) {
+    fs::create_directories(root / "ro");
+    std::ofstream(root / "ro" / "tessaro.INI") << "[0]\n";
+    fs::permissions(root / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(SettingsFilePath((root / "ro" / "tessaro").string()),
+              (root / "ro" / "tessaro.INI").string());
+    fs::permissions(root / "ro", fs::perms::owner_all);
+}
