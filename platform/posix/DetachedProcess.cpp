@@ -1,5 +1,7 @@
 #include "DetachedProcess.h"
 
+#include "UniqueDescriptor.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -9,23 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // The spawn's file actions and attributes, released when they go out of scope.
 class SpawnSetup {
@@ -59,7 +44,7 @@ std::optional<StartFailure> StartDetached(const std::string& program,
     pointers.push_back(nullptr);
 
     // The folder is opened here, so that a missing folder is told apart from a missing program.
-    const Descriptor folder(
+    const UniqueDescriptor folder(
         directory.empty() ? -1 : ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!directory.empty() && folder.get() < 0) {
         return StartFailure{StartFailure::Step::Directory, errno};

@@ -1,5 +1,7 @@
 #include "FileSettingsStore.h"
 
+#include "UniqueDescriptor.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,25 +17,8 @@ namespace {
     throw SettingsStoreError(what + " " + path + ": " + std::strerror(errno));
 }
 
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 std::optional<std::string> ReadWhole(const std::string& path) {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT) {
             return std::nullopt;
@@ -99,7 +84,7 @@ void ReplaceAtomically(const std::string& target, const std::string& contents) {
     struct stat old {};
     const bool existed = ::stat(target.c_str(), &old) == 0;
     const std::string temp = target + ".tmp." + std::to_string(::getpid());
-    Descriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    UniqueDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (fd.get() < 0) {
         Fail("cannot create", temp);
     }
@@ -119,7 +104,7 @@ void ReplaceAtomically(const std::string& target, const std::string& contents) {
         throw;
     }
     const std::string folder = std::filesystem::path(target).parent_path().string();
-    Descriptor dir(
+    UniqueDescriptor dir(
         ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) {
         ::fsync(dir.get());
@@ -137,7 +122,7 @@ std::optional<std::string> FileSettingsStore::Load() const {
 void FileSettingsStore::Modify(const Edit& edit) {
     const std::string target = ResolveLinks(path_);
     const std::string lockPath = target + ".lock";
-    Descriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    UniqueDescriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
     if (lock.get() < 0) {
         Fail("cannot create", lockPath);
     }

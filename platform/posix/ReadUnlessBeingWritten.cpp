@@ -1,5 +1,7 @@
 #include "ReadUnlessBeingWritten.h"
 
+#include "UniqueDescriptor.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -7,23 +9,6 @@
 #include <unistd.h>
 
 namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 bool IsRegularFile(int fd) {
     struct stat info {};
@@ -87,7 +72,7 @@ FileReadResult ReadFileUnlessBeingWritten(const std::string& path) {
         !S_ISREG(info.st_mode)) {
         return result;
     }
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const UniqueDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.get() < 0 || !IsRegularFile(file.get())) {
         return result;
     }

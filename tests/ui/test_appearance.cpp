@@ -15,14 +15,6 @@
 
 namespace {
 
-QList<TStdForm*> Windows() {
-    QList<TStdForm*> windows;
-    for (int i = 0; i < StdForms->Count(); ++i) {
-        windows.push_back(StdForms->Items(i));
-    }
-    return windows;
-}
-
 QColor Background(const QWidget* w) {
     return w->palette().color(QPalette::Window);
 }
@@ -86,7 +78,7 @@ private slots:
         QFETCH(QColor, titleWithFile);
         ProgramFixture program({.settingsText = settings});
 
-        for (TStdForm* w : Windows()) {
+        for (TStdForm* w : RegisteredWindows()) {
             const QColor background = w == MainForm ? mainBackground : secondaryBackground;
             QCOMPARE(w->ColorCode, code);
             QCOMPARE(Background(w), background);
@@ -138,7 +130,7 @@ private slots:
         QFETCH(QString, stored);
         ProgramFixture program(
             {.settingsText = QStringLiteral("[MAIN]\nColorCode=%1\n").arg(stored)});
-        for (TStdForm* w : Windows()) {
+        for (TStdForm* w : RegisteredWindows()) {
             QCOMPARE(w->ColorCode, 0);
             QCOMPARE(Background(w), w == MainForm ? QColor(113, 111, 100) : QColor(172, 168, 153));
             QCOMPARE(TitleColor(w), QColor(80, 80, 80));
@@ -156,7 +148,7 @@ private slots:
         QCOMPARE(Painted(second).Ring(), Black);
 
         QVERIFY(Activate(fourth));
-        for (TStdForm* w : Windows()) {
+        for (TStdForm* w : RegisteredWindows()) {
             QCOMPARE(w->Active, w == fourth);
             const Painted painted(w);
             QCOMPARE(painted.Ring(), w == fourth ? Black : Background(w).name());
@@ -181,7 +173,7 @@ private slots:
         // Coming back to another window: the one left keeps no frame.
         QVERIFY(SwitchToAnotherApplication());
         QVERIFY(Activate(fourth));
-        for (TStdForm* w : Windows()) {
+        for (TStdForm* w : RegisteredWindows()) {
             QCOMPARE(w->Active, w == fourth);
             QCOMPARE(Painted(w).Ring(), w == fourth ? Black : Background(w).name());
         }
@@ -234,7 +226,7 @@ private slots:
         QTRY_COMPARE(QGuiApplication::focusWindow(), opened->windowHandle());
         QCOMPARE(first->Active, keepsFrame);
         QCOMPARE(Painted(first).Ring(), keepsFrame ? Black : Background(first).name());
-        for (TStdForm* w : Windows()) {
+        for (TStdForm* w : RegisteredWindows()) {
             QVERIFY(w == first || !w->Active);
         }
     }
@@ -268,7 +260,7 @@ private slots:
         QVERIFY(dialogActive);
         QVERIFY(framed);
         QCOMPARE(ring, Black);
-        for (TStdForm* w : Windows()) {
+        for (TStdForm* w : RegisteredWindows()) {
             QCOMPARE(w->Active, w == first);
         }
     }
@@ -278,7 +270,7 @@ private slots:
         QList<TStdForm*> shown;
         QList<QPoint> places;
         QList<QWindow*> natives;
-        for (TStdForm* w : Windows()) {
+        for (TStdForm* w : RegisteredWindows()) {
             QVERIFY(w->StayOnTop);
             QVERIFY(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
             if (w->isVisible()) {
@@ -328,18 +320,18 @@ private slots:
         TStdForm* second = MainForm->SubForms.Items(1);
         QVERIFY(Activate(second));
         QTRY_COMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
-        for (TStdForm* w : Windows()) {
+        for (TStdForm* w : RegisteredWindows()) {
             QCOMPARE(w->windowOpacity(), 1.0);
         }
 
         QVERIFY(SwitchToAnotherApplication());
-        for (TStdForm* w : Windows()) {
+        for (TStdForm* w : RegisteredWindows()) {
             QCOMPARE(IsTranslucent(w), stayOnTop);
             QCOMPARE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint), stayOnTop);
         }
 
         QVERIFY(Activate(MainForm));
-        for (TStdForm* w : Windows()) {
+        for (TStdForm* w : RegisteredWindows()) {
             QCOMPARE(w->windowOpacity(), 1.0);
             QCOMPARE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint), stayOnTop);
         }

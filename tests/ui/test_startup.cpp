@@ -8,14 +8,6 @@
 
 namespace {
 
-QList<TStdForm*> Windows() {
-    QList<TStdForm*> windows;
-    for (int i = 0; i < StdForms->Count(); ++i) {
-        windows.push_back(StdForms->Items(i));
-    }
-    return windows;
-}
-
 QString Section(const TStdForm* w, bool visible) {
     return QStringLiteral("[%1]\nFormTitle=LATEX\nExecutable=platex\nExecOption=\"%F\"\n"
                           "EnableLog=1\nLogExt=log\nVisible=%2\nLeft=%3\nTop=%4\n")
@@ -33,7 +25,7 @@ class StartupTest : public QObject {
 private slots:
     void firstStartShowsSixWindowsInAColumn() {
         ProgramFixture program;
-        const QList<TStdForm*> windows = Windows();
+        const QList<TStdForm*> windows = RegisteredWindows();
         QCOMPARE(windows.size(), 6);
         QCOMPARE(windows.at(0), MainForm);
         QCOMPARE(MainForm->SubForms.Count(), 5);
@@ -53,7 +45,7 @@ private slots:
 
     void windowShowsTitleMenuAndTooltip() {
         ProgramFixture program;
-        for (TStdForm* w : Windows()) {
+        for (TStdForm* w : RegisteredWindows()) {
             QCOMPARE(w->TitleLabel->text(), QStringLiteral("[LATEX]"));
             QVERIFY(w->TitleLabel->font().bold());
             QVERIFY(!w->TitleLabel->font().underline());
@@ -79,7 +71,7 @@ private slots:
     void closingTheMainWindowWritesEverySectionThenMain() {
         ProgramFixture program;
         QString expected;
-        for (TStdForm* w : Windows()) {
+        for (TStdForm* w : RegisteredWindows()) {
             expected += (expected.isEmpty() ? QString() : QStringLiteral("\n")) + Section(w, true);
         }
         expected += QStringLiteral("\n[MAIN]\nColorCode=0\nStayOnTop=1\n");

@@ -82,14 +82,6 @@ xcb_window_t Id(const QWidget* w) {
     return static_cast<xcb_window_t>(w->winId());
 }
 
-QList<TStdForm*> Windows() {
-    QList<TStdForm*> windows;
-    for (int i = 0; i < StdForms->Count(); ++i) {
-        windows.push_back(StdForms->Items(i));
-    }
-    return windows;
-}
-
 // Settings that place the six windows in a row with gaps, so that none covers another.
 QString SettingsApart(const QString& main = QString()) {
     QString text;
@@ -310,7 +302,7 @@ private slots:
 private:
     // The six windows once the window manager has mapped them; none when it has not.
     QList<TStdForm*> ShownWindows() {
-        const QList<TStdForm*> windows = Windows();
+        const QList<TStdForm*> windows = RegisteredWindows();
         for (TStdForm* w : windows) {
             if (!QTest::qWaitForWindowExposed(w, Timeout)) {
                 return {};

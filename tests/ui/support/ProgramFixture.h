@@ -1,8 +1,10 @@
 #pragma once
 
 #include "FakePlatform.h"
+#include "UnitStd.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QTemporaryDir>
@@ -38,3 +40,12 @@ public:
 private:
     bool running_ = false;
 };
+
+// The button windows in registry order.
+inline QList<TStdForm*> RegisteredWindows() {
+    QList<TStdForm*> windows;
+    for (int i = 0; i < StdForms->Count(); ++i) {
+        windows.push_back(StdForms->Items(i));
+    }
+    return windows;
+}
