@@ -4,8 +4,11 @@
 #include "PlatformServices.h"
 #include "ScreenInfo.h"
 
+#include <QDialog>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 TLabeledEdit::TLabeledEdit(const QString& caption, QWidget* parent)
     : QLineEdit(parent), EditLabel(new QLabel(caption, parent)) {
@@ -33,4 +36,15 @@ void CentreOnScreen(QWidget* dialog, const QWidget* owner) {
     const QRect screen = Platform().screen->ScreenGeometry();
     dialog->move(screen.x() + (screen.width() - outer.width()) / 2,
                  screen.y() + (screen.height() - outer.height()) / 2);
+}
+
+QHBoxLayout* NewOkCancelRow(QDialog* dialog, QPushButton* ok, QPushButton* cancel) {
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
 }

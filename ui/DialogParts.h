@@ -2,7 +2,10 @@
 
 #include <QLineEdit>
 
+class QDialog;
+class QHBoxLayout;
 class QLabel;
+class QPushButton;
 
 // A one-line edit with its caption label; the label is greyed together with the edit.
 class TLabeledEdit : public QLineEdit {
@@ -25,3 +28,6 @@ void SetUpSettingsDialog(QWidget* dialog, const QString& caption, QSize clientSi
 // Centres the dialog, frame included, on the primary screen. The frame is taken to match the
 // owner's, as the dialog's own is unknown before it is first shown.
 void CentreOnScreen(QWidget* dialog, const QWidget* owner);
+
+// The OK (default) and Cancel buttons, right-aligned, accepting and rejecting the dialog.
+QHBoxLayout* NewOkCancelRow(QDialog* dialog, QPushButton* ok, QPushButton* cancel);

@@ -102,12 +102,8 @@ void TConfigForm::BuildDesign() {
     logLayout->addLayout(extensionRow);
 
     ButtonOK = new QPushButton(QStringLiteral("&OK"), this);
-    ButtonOK->setDefault(true);
     ButtonCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->addStretch();
-    buttonRow->addWidget(ButtonOK);
-    buttonRow->addWidget(ButtonCancel);
+    QHBoxLayout* buttonRow = NewOkCancelRow(this, ButtonOK, ButtonCancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -129,8 +125,6 @@ void TConfigForm::BuildDesign() {
 
     connect(SetPathBtn, &QPushButton::clicked, this, &TConfigForm::SetPathBtnClick);
     connect(CheckBoxEnableLog, &QCheckBox::toggled, this, &TConfigForm::CheckBoxEnableLogClick);
-    connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TConfigForm::FormCreate() {

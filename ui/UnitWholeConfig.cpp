@@ -154,21 +154,14 @@ void TWholeConfigForm::BuildDesign() {
     PageControl1->addTab(TabSheetVersion, QStringLiteral("バージョン情報"));
 
     ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    ButtonOK->setDefault(true);
     ButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->addStretch();
-    buttonRow->addWidget(ButtonOK);
-    buttonRow->addWidget(ButtonCancel);
+    QHBoxLayout* buttonRow = NewOkCancelRow(this, ButtonOK, ButtonCancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 6);
     layout->setSpacing(6);
     layout->addWidget(PageControl1);
     layout->addLayout(buttonRow);
-
-    connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QWidget* TWholeConfigForm::BuildBasicPage() {

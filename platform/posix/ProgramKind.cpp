@@ -1,5 +1,7 @@
 #include "ProgramKind.h"
 
+#include "UniqueDescriptor.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -30,18 +32,11 @@ public:
     explicit FileBytes(const std::string& path)
         : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {
         struct stat status {};
-        if (fd_ >= 0 && ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode)) {
+        if (fd_.get() >= 0 && ::fstat(fd_.get(), &status) == 0 && S_ISREG(status.st_mode)) {
             size_ = static_cast<std::uint64_t>(status.st_size);
             regular_ = true;
         }
     }
-    ~FileBytes() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileBytes(const FileBytes&) = delete;
-    FileBytes& operator=(const FileBytes&) = delete;
 
     bool IsRegular() const { return regular_; }
     std::uint64_t Size() const { return size_; }
@@ -55,7 +50,7 @@ public:
         std::vector<unsigned char> bytes(static_cast<std::size_t>(count));
         std::size_t done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done,
+            const ssize_t n = ::pread(fd_.get(), bytes.data() + done, bytes.size() - done,
                                       static_cast<off_t>(offset + done));
             if (n < 0 && errno == EINTR) {
                 continue;
@@ -69,7 +64,7 @@ public:
     }
 
 private:
-    int fd_;
+    UniqueDescriptor fd_;
     std::uint64_t size_ = 0;
     bool regular_ = false;
 };
