@@ -5,6 +5,7 @@
 #include "InterfaceFont.h"
 #include "PlatformServices.h"
 #include "Reports.h"
+#include "RunMark.h"
 #include "SchemeColor.h"
 #include "ScreenInfo.h"
 #include "UnitConfigure.h"
@@ -121,7 +122,7 @@ void TStdForm::Setup(int index, int defaultLeft, int defaultTop) {
     LoadSettings(defaultLeft, defaultTop);
     StdForms->Add(this);
     setAcceptDrops(true);
-    SetTooltips(DropHint);
+    UpdateTooltips();
     SettleWhenShown();
 }
 
@@ -227,11 +228,15 @@ void TStdForm::SetSourceFile(const QString& path) {
     MenuItemFolder1->setEnabled(hasFile);
     MenuItemShell->setEnabled(hasFile);
     MenuItemLog->setEnabled(false);
-    SetTooltips(hasFile ? RunHint : DropHint);
+    UpdateTooltips();
     UpdateTitleColor();
 }
 
-void TStdForm::SetTooltips(const QString& text) {
+void TStdForm::UpdateTooltips() {
+    QString text = SourceFile.isEmpty() ? DropHint : RunHint;
+    if (const QString run = RunStateText(runProgress_); !run.isEmpty()) {
+        text += u'\n' + run;
+    }
     setToolTip(text);
     TitleLabel->setToolTip(text);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "RunProgress.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -120,11 +123,21 @@ private:
     void Run();
     // Asks for a file, then runs it.
     void OpenAndRun();
+    // A run operation starts: what it launches replaces the last operation's mark.
+    void BeginRuns();
+    // A launch of this window ended: how (nothing when that cannot be told).
+    void RunEnded(int launch, const std::optional<RunOutcome>& outcome);
+    // Shows how the last run operation is going, as the mark and in the tooltip.
+    void ShowRunProgress();
+    void PaintRunMark();
 
     void BuildDesign();
     // The outer width, frame included, also before the window has first been shown.
     int OuterWidth() const;
-    void SetTooltips(const QString& text);
+    // The hint for what a double-click does, and how the last run went.
+    void UpdateTooltips();
+
+    RunProgress runProgress_;
 };
 
 // The registry of button windows in creation order; it refers to the windows, never owns them.

@@ -28,6 +28,7 @@ void TStdForm::FormDeactivate() {
 
 void TStdForm::paintEvent(QPaintEvent* /*event*/) {
     FormPaint();
+    PaintRunMark();
 }
 
 void TStdForm::FormPaint() {

@@ -4,6 +4,7 @@
 #include "FileChooser.h"
 #include "PlatformServices.h"
 #include "Reports.h"
+#include "RunMark.h"
 #include "ShellLauncher.h"
 #include "TessaroError.h"
 #include "UnitLog.h"
@@ -16,6 +17,8 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QUrl>
 
 namespace {
@@ -71,17 +74,28 @@ void TStdForm::Run() {
     LogForm = nullptr;
 
     const SourcePath file = SplitSourcePath(ToUtf8(SourceFile));
+    // Counted before the launch, whose end may be told from within it.
+    const int launch = runProgress_.Launched(RunProgress::Clock::now());
+    const QPointer<TStdForm> window(this);
     const int code = Platform().launcher->ShellOpen(
-        ShellRequest{ToUtf8(Executable), ExpandArguments(ToUtf8(ExecOption), file.name), file.dir});
+        ShellRequest{ToUtf8(Executable), ExpandArguments(ToUtf8(ExecOption), file.name), file.dir,
+                     [window, launch](const std::optional<RunOutcome>& outcome) {
+                         if (window) {
+                             window->RunEnded(launch, outcome);
+                         }
+                     }});
     if (code <= 32) {
+        RunEnded(launch, std::nullopt);
         throw TessaroError("実行ファイルを実行できません.(" + std::to_string(code) + ")");
     }
+    ShowRunProgress();
     if (EnableLog) {
         MenuItemLog->setEnabled(true);
     }
 }
 
 void TStdForm::MenuItemExecuteClick() {
+    BeginRuns();
     ReportingErrors([this] { Run(); });
 }
 
@@ -94,18 +108,47 @@ void TStdForm::OpenAndRun() {
     const FileChoice choice{Title, QStringLiteral("すべてのファイル (*)"), QString(), false};
     if (const std::optional<QString> chosen = Platform().files->ChooseFile(this, choice)) {
         SetSourceFile(*chosen);
+        BeginRuns();
         Run();
     }
 }
 
 void TStdForm::WMDropFiles(const QStringList& paths) {
     activateWindow();
+    BeginRuns();
     ReportingErrors([this, &paths] {
         for (const QString& path : paths) {
             SetSourceFile(path);
             Run();
         }
     });
+}
+
+void TStdForm::BeginRuns() {
+    runProgress_.BeginOperation();
+}
+
+void TStdForm::RunEnded(int launch, const std::optional<RunOutcome>& outcome) {
+    ReportingErrors([&] {
+        if (runProgress_.Ended(launch, outcome, RunProgress::Clock::now())) {
+            ShowRunProgress();
+        }
+    });
+}
+
+void TStdForm::ShowRunProgress() {
+    UpdateTooltips();
+    update();
+}
+
+void TStdForm::PaintRunMark() {
+    const RunProgress::State state = runProgress_.Current();
+    if (state == RunProgress::State::None) {
+        return;
+    }
+    QPainter canvas(this);
+    DrawRunMark(canvas, RunMarkRect(width(), LabelTextLines(TitleLabel)), state,
+                palette().color(QPalette::Window));
 }
 
 void TStdForm::dragEnterEvent(QDragEnterEvent* event) {

@@ -1,8 +1,11 @@
 #include "DesktopShellLauncher.h"
 
 #include "DetachedProcess.h"
+#include "OutcomeText.h"
 #include "ProgramKind.h"
 #include "ProgramLookup.h"
+#include "RunnerLocation.h"
+#include "SettingsLocation.h"
 #include "TerminalEmulator.h"
 
 #include <cerrno>
@@ -51,8 +54,8 @@ int ResultOf(const StartFailure& failure) {
 }
 
 int Start(const std::string& program, const std::vector<std::string>& argv,
-          const std::string& directory) {
-    const auto failure = StartDetached(program, argv, directory);
+          const std::string& directory, std::function<void(int)> onEnded = {}) {
+    const auto failure = StartDetached(program, argv, directory, std::move(onEnded));
     return failure ? ResultOf(*failure) : ShellResult::Started;
 }
 
@@ -69,27 +72,59 @@ bool HoldsNul(const std::string& text) {
 
 } // namespace
 
+DesktopShellLauncher::DesktopShellLauncher()
+    : DesktopShellLauncher(DesktopShellLauncherOptions{}) {}
+
 DesktopShellLauncher::DesktopShellLauncher(DesktopShellLauncherOptions options)
-    : options_(std::move(options)) {}
+    : options_(std::move(options)),
+      runner_(options_.runner ? *options_.runner
+                              : FindRunner(CurrentExecutablePath()).value_or(std::string())),
+      channel_(OutcomeChannel::Open()) {}
+
+int DesktopShellLauncher::OutcomeDescriptor() const {
+    return channel_ ? channel_->Descriptor() : -1;
+}
+
+void DesktopShellLauncher::DeliverOutcomes() {
+    if (!channel_) {
+        return;
+    }
+    for (const OutcomeReport& report : channel_->Receive()) {
+        const auto found = watched_.find(report.token);
+        if (found == watched_.end()) {
+            continue;
+        }
+        const auto onEnded = std::move(found->second);
+        watched_.erase(found);
+        onEnded(report.outcome);
+    }
+}
 
 int DesktopShellLauncher::ShellOpen(const ShellRequest& request) {
     const std::string directory = request.directory.value_or(std::string());
     if (HoldsNul(directory)) {
         return ShellResult::PathNotFound;
     }
+    int result = ShellResult::FileNotFound;
     if (HasUrlScheme(request.target)) {
-        return Open(request.target, directory);
+        result = Open(request.target, directory);
+    } else {
+        const TargetLocation location = LocateTarget(request.target);
+        switch (location.kind) {
+        case TargetLocation::Kind::Folder:
+            result = Open(location.path, directory);
+            break;
+        case TargetLocation::Kind::Program:
+            return StartProgram(location.path, request, directory);
+        case TargetLocation::Kind::Failure:
+            return location.failure;
+        }
     }
-    const TargetLocation location = LocateTarget(request.target);
-    switch (location.kind) {
-    case TargetLocation::Kind::Folder:
-        return Open(location.path, directory);
-    case TargetLocation::Kind::Program:
-        return StartProgram(location.path, request, directory);
-    case TargetLocation::Kind::Failure:
-        break;
+    // What the opener starts is not ours to watch.
+    if (result > 32 && request.onEnded) {
+        request.onEnded(std::nullopt);
     }
-    return location.failure;
+    return result;
 }
 
 int DesktopShellLauncher::Open(const std::string& target, const std::string& directory) {
@@ -109,22 +144,62 @@ int DesktopShellLauncher::StartProgram(const std::string& path, const ShellReque
             return ShellResult::AccessDenied;
         }
     }
+    const std::string token = request.onEnded && channel_ ? NewLaunchToken() : std::string();
+    bool watched = false;
+    int result = 0;
+    std::optional<TargetLocation> emulator;
     if (DetectProgramKind(path) == ProgramKind::Console &&
         !IsTerminalEmulatorName(TerminalIdentity(path))) {
         const std::optional<std::string> terminal =
             options_.terminal ? options_.terminal : FindTerminalEmulator();
-        const TargetLocation emulator =
+        const TargetLocation found =
             terminal && !terminal->empty() ? LocateTarget(*terminal) : TargetLocation{};
         // A terminal is never started inside another terminal.
-        if (emulator.kind == TargetLocation::Kind::Program && !SameFile(emulator.path, path)) {
-            const std::string folder = directory.empty() ? directory : AbsolutePath(directory);
-            return Start(
-                emulator.path,
-                TerminalCommand(emulator.path, TerminalIdentity(emulator.path), path, args, folder),
-                directory);
+        if (found.kind == TargetLocation::Kind::Program && !SameFile(found.path, path)) {
+            emulator = found;
         }
     }
-    std::vector<std::string> argv{request.target};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return Start(path, argv, directory);
+    if (emulator) {
+        // In the terminal the runner starts the program with the same arguments in the same
+        // folder, tells how it ended and keeps the window open after a failure.
+        std::string program = path;
+        std::vector<std::string> programArgs = args;
+        if (!runner_.empty()) {
+            program = runner_;
+            programArgs.clear();
+            if (!token.empty()) {
+                programArgs = {"--report", channel_->Path(), token};
+                watched = true;
+            }
+            programArgs.emplace_back("--");
+            programArgs.push_back(path);
+            programArgs.insert(programArgs.end(), args.begin(), args.end());
+        }
+        const std::string folder = directory.empty() ? directory : AbsolutePath(directory);
+        result = Start(emulator->path,
+                       TerminalCommand(emulator->path, TerminalIdentity(emulator->path), program,
+                                       programArgs, folder),
+                       directory);
+    } else {
+        std::vector<std::string> argv{request.target};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::function<void(int)> collected;
+        if (!token.empty()) {
+            // Reported over the channel like the runner's reports, so that every outcome reaches
+            // the caller's thread the same way; a channel already closed simply refuses it.
+            collected = [channelPath = channel_->Path(), token](int status) {
+                SendOutcomeReport(channelPath, {token, OutcomeOfWaitStatus(status)});
+            };
+            watched = true;
+        }
+        result = Start(path, argv, directory, std::move(collected));
+    }
+    if (result > 32 && request.onEnded) {
+        if (watched) {
+            watched_.emplace(token, request.onEnded);
+        } else {
+            request.onEnded(std::nullopt);
+        }
+    }
+    return result;
 }

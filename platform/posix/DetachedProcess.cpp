@@ -34,7 +34,8 @@ public:
 
 std::optional<StartFailure> StartDetached(const std::string& program,
                                           const std::vector<std::string>& argv,
-                                          const std::string& directory) {
+                                          const std::string& directory,
+                                          std::function<void(int)> onEnded) {
     std::vector<std::string> arguments = argv;
     std::vector<char*> pointers;
     pointers.reserve(arguments.size() + 1);
@@ -82,8 +83,14 @@ std::optional<StartFailure> StartDetached(const std::string& program,
         return StartFailure{StartFailure::Step::Exec, error};
     }
     // Collected the moment it ends, so it never lingers as a zombie; the caller never waits.
-    std::thread([pid] {
-        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    std::thread([pid, ended = std::move(onEnded)] {
+        int status = 0;
+        pid_t collected = 0;
+        do {
+            collected = ::waitpid(pid, &status, 0);
+        } while (collected < 0 && errno == EINTR);
+        if (collected == pid && ended) {
+            ended(status);
         }
     }).detach();
     return std::nullopt;

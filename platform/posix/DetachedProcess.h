@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@ struct StartFailure {
 // waits for it, a background thread collects it the moment it ends (so it stays no zombie), and
 // it holds none of our descriptors; its input is /dev/null, its output and error are ours.
 // Returns as soon as the program has replaced the new process's image, or with the reason it
-// could not.
+// could not. onEnded, when given, receives the program's wait status on the collecting thread.
 std::optional<StartFailure> StartDetached(const std::string& program,
                                           const std::vector<std::string>& argv,
-                                          const std::string& directory);
+                                          const std::string& directory,
+                                          std::function<void(int)> onEnded = {});

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "RunOutcome.h"
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +13,10 @@ struct ShellRequest {
     std::string target;
     std::optional<std::vector<std::string>> arguments;
     std::optional<std::string> directory;
+    // For a program that the launch started: told how it ended, on the thread that calls
+    // ShellOpen, once it has; told nothing (an empty outcome) from within ShellOpen when the
+    // launch cannot be watched. Called at most once, never for a launch that failed to start.
+    std::function<void(const std::optional<RunOutcome>&)> onEnded{};
 };
 
 // Result codes follow the Windows shell: above 32 the launch has started, otherwise one of these.

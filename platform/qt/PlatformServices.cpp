@@ -5,6 +5,9 @@
 #include "QtMessageSink.h"
 #include "QtScreenInfo.h"
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
 namespace {
 PlatformServices services;
 } // namespace
@@ -23,4 +26,11 @@ void InstallDesktopPlatform() {
     static QtFileChooser files;
     static QtScreenInfo screen;
     services = PlatformServices{&launcher, &messages, &files, &screen};
+    // Outcomes of launched programs are handed over on this thread as they arrive; the notifier
+    // goes with the application object.
+    if (launcher.OutcomeDescriptor() >= 0) {
+        auto* outcomes = new QSocketNotifier(static_cast<qintptr>(launcher.OutcomeDescriptor()),
+                                             QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(outcomes, &QSocketNotifier::activated, [] { launcher.DeliverOutcomes(); });
+    }
 }

@@ -17,5 +17,6 @@ struct PlatformServices {
 PlatformServices& Platform();
 void SetPlatform(const PlatformServices& services);
 
-// Installs the real desktop implementations; they live until the program ends.
+// Installs the real desktop implementations; they live until the program ends. Needs the
+// application object.
 void InstallDesktopPlatform();

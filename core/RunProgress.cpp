@@ -1,0 +1,68 @@
+#include "RunProgress.h"
+
+void RunProgress::BeginOperation() {
+    replaceOnLaunch_ = true;
+}
+
+int RunProgress::Launched(Clock::time_point at) {
+    if (replaceOnLaunch_) {
+        replaceOnLaunch_ = false;
+        launches_.clear();
+        firstStart_ = at;
+        lastEnd_ = at;
+    }
+    const int launch = nextLaunch_++;
+    launches_.emplace(launch, std::nullopt);
+    return launch;
+}
+
+bool RunProgress::Ended(int launch, const std::optional<RunOutcome>& outcome,
+                        Clock::time_point at) {
+    const auto found = launches_.find(launch);
+    if (found == launches_.end() || found->second.has_value()) {
+        return false;
+    }
+    found->second = outcome;
+    if (outcome && at > lastEnd_) {
+        lastEnd_ = at;
+    }
+    return true;
+}
+
+RunProgress::State RunProgress::Current() const {
+    bool succeeded = false;
+    bool failed = false;
+    for (const auto& [launch, ending] : launches_) {
+        if (!ending) {
+            return State::Running;
+        }
+        if (*ending && (**ending).Succeeded()) {
+            succeeded = true;
+        } else if (*ending) {
+            failed = true;
+        }
+    }
+    return failed ? State::Failed : succeeded ? State::Succeeded : State::None;
+}
+
+std::optional<RunOutcome> RunProgress::Failure() const {
+    for (const auto& [launch, ending] : launches_) {
+        if (ending && *ending && !(**ending).Succeeded()) {
+            return **ending;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string DurationText(std::chrono::milliseconds length) {
+    const long long ms = length.count() < 0 ? 0 : length.count();
+    if (ms < 60'000) {
+        const long long tenths = (ms + 50) / 100;
+        return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " 秒";
+    }
+    const long long seconds = ms / 1000;
+    const std::string minutesAndSeconds =
+        std::to_string(seconds / 60 % 60) + " 分 " + std::to_string(seconds % 60) + " 秒";
+    return seconds < 3600 ? minutesAndSeconds
+                          : std::to_string(seconds / 3600) + " 時間 " + minutesAndSeconds;
+}

@@ -1,0 +1,163 @@
+// tessaro-runner [--report CHANNEL TOKEN] -- PROGRAM [ARGUMENT...]
+//
+// What a terminal window runs for a console program that Tessaro launches: starts PROGRAM with
+// exactly the given arguments in the current folder (never through a command interpreter), waits
+// for it, reports how it ended to CHANNEL under TOKEN, then ends at once after a success, so the
+// window closes as before, or after a failure shows how it ended and waits for Enter, so the
+// program's output stays readable.
+#include "OutcomeChannel.h"
+#include "OutcomeText.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Invocation {
+    std::optional<std::string> channel;
+    std::string token;
+    // PROGRAM and its arguments: the argument vector it gets.
+    std::vector<char*> argv;
+};
+
+std::optional<Invocation> ParseInvocation(int argc, char* argv[]) {
+    Invocation invocation;
+    int next = 1;
+    if (next + 2 < argc && std::string_view(argv[next]) == "--report") {
+        invocation.channel = argv[next + 1];
+        invocation.token = argv[next + 2];
+        next += 3;
+    }
+    if (next + 1 >= argc || std::string_view(argv[next]) != "--") {
+        return std::nullopt;
+    }
+    invocation.argv.assign(argv + next + 1, argv + argc);
+    invocation.argv.push_back(nullptr);
+    return invocation;
+}
+
+volatile sig_atomic_t child = 0;
+
+// A hang-up or termination meant for the terminal's job reaches the program, whose end is then
+// reported as usual.
+void ForwardToProgram(int signal) {
+    if (child > 0) {
+        ::kill(child, signal);
+    }
+}
+
+// Interrupts typed at the terminal reach the program itself; the runner outlives them to report.
+void IgnoreWhileWaiting(int /*signal*/) {}
+
+void Handle(int signal, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(signal, &action, nullptr);
+}
+
+void WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;
+        }
+        text.remove_prefix(static_cast<size_t>(written));
+    }
+}
+
+void WaitForEnter() {
+    char byte = 0;
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0 || byte == '\n') {
+            return;
+        }
+    }
+}
+
+// Starts the program in our process group, so that the terminal's job control reaches it, with
+// every signal at its default action and none blocked; returns its wait status, or nothing with
+// errno's value when it could not start.
+std::optional<int> RunProgram(std::vector<char*>& argv, int& error) {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    error = posix_spawn(&pid, argv[0], nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0) {
+        return std::nullopt;
+    }
+    child = pid;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            error = errno;
+            return std::nullopt;
+        }
+    }
+    child = 0;
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    std::optional<Invocation> invocation = ParseInvocation(argc, argv);
+    if (!invocation) {
+        std::fprintf(stderr, "usage: %s [--report CHANNEL TOKEN] -- PROGRAM [ARGUMENT...]\n",
+                     argc > 0 ? argv[0] : "tessaro-runner");
+        return 2;
+    }
+    Handle(SIGHUP, ForwardToProgram);
+    Handle(SIGTERM, ForwardToProgram);
+    Handle(SIGINT, IgnoreWhileWaiting);
+    Handle(SIGQUIT, IgnoreWhileWaiting);
+
+    int error = 0;
+    const std::optional<int> status = RunProgram(invocation->argv, error);
+    // A shell's code for a program it could not run.
+    const RunOutcome outcome =
+        status ? OutcomeOfWaitStatus(*status) : RunOutcome{RunOutcome::Ending::Exited, 127};
+    if (invocation->channel) {
+        SendOutcomeReport(*invocation->channel, {invocation->token, outcome});
+    }
+    for (const int signal : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) {
+        std::signal(signal, SIG_DFL);
+    }
+    if (outcome.Succeeded()) {
+        return 0;
+    }
+    if (!status) {
+        WriteAll(STDERR_FILENO,
+                 std::string(invocation->argv[0]) + ": " + std::strerror(error) + "\n");
+    }
+    WriteAll(STDOUT_FILENO, "\n" + EndingText(outcome) + " — Enter キーで閉じます");
+    WaitForEnter();
+    return outcome.ending == RunOutcome::Ending::Exited ? outcome.code : 128 + outcome.code;
+}

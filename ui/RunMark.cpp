@@ -1,0 +1,142 @@
+#include "RunMark.h"
+
+#include "OutcomeText.h"
+#include "Utf8.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+namespace {
+
+constexpr int LargestMark = 12;
+constexpr int SmallestMark = 6;
+
+QString Took(const RunProgress& progress) {
+    return QStringLiteral(" — ") +
+           FromUtf8(DurationText(
+               std::chrono::duration_cast<std::chrono::milliseconds>(progress.Took())));
+}
+
+} // namespace
+
+QString RunStateText(const RunProgress& progress) {
+    switch (progress.Current()) {
+    case RunProgress::State::None:
+        break;
+    case RunProgress::State::Running:
+        return QStringLiteral("実行中");
+    case RunProgress::State::Succeeded:
+        return QStringLiteral("成功") + Took(progress);
+    case RunProgress::State::Failed:
+        return QStringLiteral("失敗 (") + FromUtf8(EndingText(*progress.Failure())) + u')' +
+               Took(progress);
+    }
+    return {};
+}
+
+QList<QRect> LabelTextLines(const QLabel* label) {
+    QTextLayout layout(label->text(), label->font());
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal top = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label->width());
+        line.setPosition(QPointF(0, top));
+        top += line.height();
+    }
+    layout.endLayout();
+    // The label centres the block of lines in its height.
+    const qreal blockTop = (label->height() - top) / 2;
+    QList<QRect> lines;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QRectF text = layout.lineAt(i).naturalTextRect();
+        lines.push_back(text.translated(label->pos() + QPointF(0, blockTop)).toAlignedRect());
+    }
+    return lines;
+}
+
+QRect RunMarkRect(int clientWidth, const QList<QRect>& textLines) {
+    // The ring is the outermost pixel; one more stays free between it and the mark.
+    const int right = clientWidth - 3;
+    const int top = 2;
+    const auto square = [&](int size) {
+        return QRect(right - size + 1, top, size, size);
+    };
+    int size = LargestMark;
+    for (const QRect& line : textLines) {
+        while (size > SmallestMark && line.intersects(square(size).adjusted(-1, -1, 1, 1))) {
+            --size;
+        }
+    }
+    return square(size);
+}
+
+void DrawRunMark(QPainter& painter, const QRect& square, RunProgress::State state,
+                 const QColor& background) {
+    QColor fill;
+    switch (state) {
+    case RunProgress::State::None:
+        return;
+    case RunProgress::State::Running:
+        fill = QColor(0x1E, 0x5F, 0xB4);
+        break;
+    case RunProgress::State::Succeeded:
+        fill = QColor(0x1E, 0x7B, 0x34);
+        break;
+    case RunProgress::State::Failed:
+        fill = QColor(0xC0, 0x26, 0x1C);
+        break;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor outline = background.lightness() > 128 ? QColor(Qt::black) : QColor(Qt::white);
+    const QRectF badge = QRectF(square).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(outline, 1));
+    painter.setBrush(fill);
+    painter.drawRect(badge);
+
+    // The symbol inside, in white, scaled to the badge.
+    const qreal inset = square.width() >= 10 ? 2.5 : 2.0;
+    const QRectF box = badge.adjusted(inset, inset, -inset, -inset);
+    const QPointF centre = box.center();
+    QPainterPath symbol;
+    switch (state) {
+    case RunProgress::State::None:
+        break;
+    case RunProgress::State::Running:
+        symbol.moveTo(box.topLeft());
+        symbol.lineTo(box.topRight());
+        symbol.lineTo(centre);
+        symbol.closeSubpath();
+        symbol.moveTo(centre);
+        symbol.lineTo(box.bottomRight());
+        symbol.lineTo(box.bottomLeft());
+        symbol.closeSubpath();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        break;
+    case RunProgress::State::Succeeded:
+        symbol.moveTo(box.left(), centre.y());
+        symbol.lineTo(box.left() + box.width() * 0.4, box.bottom());
+        symbol.lineTo(box.topRight());
+        painter.setPen(QPen(Qt::white, square.width() >= 10 ? 1.6 : 1.2, Qt::SolidLine, Qt::FlatCap,
+                            Qt::MiterJoin));
+        painter.setBrush(Qt::NoBrush);
+        break;
+    case RunProgress::State::Failed:
+        symbol.moveTo(box.topLeft());
+        symbol.lineTo(box.bottomRight());
+        symbol.moveTo(box.topRight());
+        symbol.lineTo(box.bottomLeft());
+        painter.setPen(
+            QPen(Qt::white, square.width() >= 10 ? 1.6 : 1.2, Qt::SolidLine, Qt::FlatCap));
+        painter.setBrush(Qt::NoBrush);
+        break;
+    }
+    painter.drawPath(symbol);
+    painter.restore();
+}
