@@ -207,13 +207,16 @@ class Tessaro:
     """A copy of the program in a folder of its own, whose settings file starts as the test
     writes it."""
 
-    def __init__(self, executable, folder):
+    def __init__(self, executable, folder, runner=None):
         self.folder = Path(folder)
         self.program = self.folder / "tessaro"
         self.settings = self.folder / "tessaro.INI"
         self.log = self.folder / "tessaro.log"
         self.folder.mkdir()
         shutil.copy2(executable, self.program)
+        # The runner that terminals start for console programs, beside the program as installed.
+        if runner:
+            shutil.copy2(runner, self.folder / "tessaro-runner")
         runtime = self.folder / "runtime"
         runtime.mkdir(mode=0o700)
         self.environment = dict(
@@ -390,6 +393,16 @@ class DragSource:
         if self.process.poll() is None:
             self.process.terminate()
             self.process.wait()
+
+
+def titled_window(title):
+    """The managed window with this title, once it is shown; None when there is none."""
+    for line in run("wmctrl", "-l").splitlines():
+        fields = line.split(None, 3)
+        if len(fields) == 4 and fields[3] == title:
+            window = Window(int(fields[0], 16))
+            return window if window.viewable() else None
+    return None
 
 
 def window_section(index, left, top, visible=True):

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The real program, given a source file on its command line, runs its window's program on it: a
 # recording script receives exactly its arguments and runs in the file's folder, started directly
-# ("direct") or, being a console program, inside an xterm window ("terminal").
-# Usage: run_command_line.sh TESSARO_EXECUTABLE direct|terminal
+# ("direct") or, being a console program, by the runner inside an xterm window ("terminal").
+# Usage: run_command_line.sh TESSARO_EXECUTABLE TESSARO_RUNNER direct|terminal
 set -euo pipefail
 
 tessaro=$1
-mode=$2
+runner=$2
+mode=$3
 skip=77
 [ -n "${DISPLAY:-}" ] || { echo "no X display: run under scripts/with-desktop.sh"; exit $skip; }
 command -v wmctrl >/dev/null || { echo "wmctrl is missing"; exit $skip; }
@@ -35,8 +36,9 @@ wait_for() {
     return 1
 }
 
-# A fresh copy of the program, so that its settings file beside it is ours.
+# A fresh copy of the program, so that its settings file beside it is ours, with its runner.
 cp "$tessaro" "$work/tessaro"
+cp "$runner" "$work/tessaro-runner"
 cat >"$work/record.sh" <<'SH'
 #!/bin/sh
 # Records its folder and arguments (NUL-separated) and the name of the process that started it.
@@ -70,7 +72,7 @@ cmp "$work/expected" "$work/argv" || {
     exit 1
 }
 if [ "$mode" = terminal ]; then
-    [ "$(cat "$work/parent")" = xterm ] || { echo "started by $(cat "$work/parent")"; exit 1; }
+    [ "$(cat "$work/parent")" = tessaro-runner ] || { echo "started by $(cat "$work/parent")"; exit 1; }
 fi
 
 # Closing the main window ends the program normally.

@@ -7,15 +7,17 @@ TESSARO_E2E_PROGRAM and TESSARO_E2E_DRAG_SOURCE. Without an X display the tests 
 (exit status 77)."""
 
 import os
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
 from desktop import (DragSource, Recorder, Screenshot, Tessaro, active_window, main_section,
-                     managed_windows, missing_tools, settings_file, stacking_order, wait_equal,
-                     wait_until, window_section, work_area, xdotool)
+                     managed_windows, missing_tools, settings_file, stacking_order, titled_window,
+                     wait_equal, wait_until, window_section, work_area, xdotool)
 
 OPAQUE = "0xffffffff"
 TRANSLUCENT = "0x7f7f7f7f"  # level 127 of 255
@@ -23,6 +25,18 @@ TRANSLUCENT = "0x7f7f7f7f"  # level 127 of 255
 # Backgrounds of the main window and of the five secondary windows in colour schemes 0 and 3.
 SCHEME_0 = ["#716F64"] + ["#ACA899"] * 5
 SCHEME_3 = ["#173B49"] + ["#3E474C"] * 5
+
+# The run mark's badge colours while running and after a failure.
+MARK_RUNNING = "#1E5FB4"
+MARK_FAILED = "#C0261C"
+# The title xterm gives the window of the runner it runs for a console program.
+RUNNER_TERMINAL = "tessaro-runner"
+
+
+def parent_of(pid):
+    """The process number of a process's parent."""
+    stat = Path(f"/proc/{pid}/stat").read_text()
+    return int(stat[stat.rindex(")") + 2:].split()[1])
 
 
 def titled_settings(**extra_keys):
@@ -43,7 +57,8 @@ class DesktopTest(unittest.TestCase):
         self._temporary = tempfile.TemporaryDirectory(prefix="tessaro-e2e-")
         self.folder = Path(self._temporary.name).resolve()
         self.addCleanup(self._temporary.cleanup)
-        self.program = Tessaro(os.environ["TESSARO_E2E_PROGRAM"], self.folder / "program")
+        self.program = Tessaro(os.environ["TESSARO_E2E_PROGRAM"], self.folder / "program",
+                               os.environ.get("TESSARO_E2E_RUNNER"))
         self.addCleanup(self._show_program_output)
         self.addCleanup(self.program.stop)
 
@@ -241,6 +256,73 @@ class DesktopTest(unittest.TestCase):
         self.assertEqual(self.program.wait_for_exit(), 0)
         # Read back, the default pattern has lost its enclosing quotes; all else is as before.
         self.assertEqual(self.program.settings_text(), expected.replace('"%F"', "%F"))
+
+    def mark_colours(self, window):
+        """The colours of the run mark's corner of a window's client area."""
+        screenshot = Screenshot()
+        return {screenshot.colour(*window.client_point(x, y))
+                for x in range(100, 114) for y in range(1, 15)}
+
+    def console_program(self, body):
+        """A console program for the windows to run: a shell script with this body."""
+        script = self.folder / "compile.sh"
+        script.write_text("#!/bin/sh\n" + body)
+        script.chmod(0o755)
+        return script
+
+    def test_failed_run_keeps_its_terminal(self):
+        """A console program that fails runs in a terminal that stays open with its output until
+        Enter is pressed; the window that ran it shows the failure in its corner."""
+        compiler = self.console_program(
+            'echo "dvipdf: not found" >&2\ntouch "$(dirname "$0")/ran"\nexit 12\n')
+        self.program.environment["TESSARO_TERMINAL"] = "xterm"
+        self.program.settings.write_text(titled_settings(
+            window_0={"Executable": compiler, "ExecOption": "%F"}))
+        source = self.source_folder("paper")
+        (source / "main.tex").touch()
+        self.program.start(source / "main.tex")
+        main = self.program.window("Window 0")
+
+        terminal = wait_until(lambda: titled_window(RUNNER_TERMINAL), "the terminal window")
+        wait_until(lambda: (self.folder / "ran").exists(), "the program to run")
+        wait_until(lambda: MARK_FAILED in self.mark_colours(main), "the failure mark")
+        # The output stays readable: the window is still there 2 s after the program ended.
+        time.sleep(2)
+        self.assertTrue(terminal.viewable())
+
+        terminal.activate()
+        xdotool("key", "Return")
+        wait_until(lambda: not terminal.viewable(), "the terminal to close after Enter")
+        self.assertIn(MARK_FAILED, self.mark_colours(main))
+
+        main.close()
+        self.assertEqual(self.program.wait_for_exit(), 0)
+
+    def test_quit_during_a_long_run(self):
+        """A program that runs for an hour: the window shows it running, a termination request
+        still ends the program at once with every setting saved, and the run goes on."""
+        pid_file = self.folder / "long-run.pid"
+        compiler = self.console_program(f'echo $$ >"{pid_file}"\nexec sleep 3600\n')
+        self.program.environment["TESSARO_TERMINAL"] = "xterm"
+        self.program.settings.write_text(titled_settings(
+            window_0={"Executable": compiler, "ExecOption": "%F"}))
+        source = self.source_folder("paper")
+        (source / "main.tex").touch()
+        self.program.start(source / "main.tex")
+        main = self.program.window("Window 0")
+        wait_until(pid_file.exists, "the long run to start")
+        long_run = int(wait_until(lambda: pid_file.read_text().strip(), "its process number"))
+        # sleep's parent is the runner, whose parent is the terminal.
+        xterm = parent_of(parent_of(long_run))
+        self.addCleanup(wait_until, lambda: not Path(f"/proc/{long_run}").exists(),
+                        "the long run to end with its terminal")
+        self.addCleanup(os.kill, xterm, signal.SIGTERM)
+        wait_until(lambda: MARK_RUNNING in self.mark_colours(main), "the running mark")
+
+        self.program.terminate()
+        self.assertEqual(self.program.wait_for_exit(), 0)
+        self.assertEqual(self.program.settings_value("0", "FormTitle"), "Window 0")
+        self.assertTrue(Path(f"/proc/{long_run}").exists(), "the run ended with the program")
 
     def test_termination_request(self):
         """SIGTERM ends the program as closing the main window does, with every setting saved."""
