@@ -59,20 +59,28 @@ QList<QRect> LabelTextLines(const QLabel* label) {
     return lines;
 }
 
-QRect RunMarkRect(int clientWidth, const QList<QRect>& textLines) {
+QRect RunMarkRect(const QSize& client, const QList<QRect>& textLines) {
     // The ring is the outermost pixel; one more stays free between it and the mark.
-    const int right = clientWidth - 3;
-    const int top = 2;
-    const auto square = [&](int size) {
-        return QRect(right - size + 1, top, size, size);
+    const int right = client.width() - 3;
+    const auto topSquare = [&](int size) {
+        return QRect(right - size + 1, 2, size, size);
     };
-    int size = LargestMark;
-    for (const QRect& line : textLines) {
-        while (size > SmallestMark && line.intersects(square(size).adjusted(-1, -1, 1, 1))) {
-            --size;
+    const auto bottomSquare = [&](int size) {
+        return QRect(right - size + 1, client.height() - 2 - size, size, size);
+    };
+    // The largest square in a corner that keeps a pixel away from every line of text.
+    const auto largest = [&](const auto& square) {
+        int size = LargestMark;
+        for (const QRect& line : textLines) {
+            while (size > SmallestMark && line.intersects(square(size).adjusted(-1, -1, 1, 1))) {
+                --size;
+            }
         }
-    }
-    return square(size);
+        return size;
+    };
+    const int top = largest(topSquare);
+    const int bottom = largest(bottomSquare);
+    return bottom > top ? bottomSquare(bottom) : topSquare(top);
 }
 
 void DrawRunMark(QPainter& painter, const QRect& square, RunProgress::State state,

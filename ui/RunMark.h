@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 class QColor;
@@ -19,8 +20,9 @@ QList<QRect> LabelTextLines(const QLabel* label);
 
 // The run mark's square in a client area of the given size: in the top right corner inside the
 // active frame ring with a pixel to spare, 12 pixels wide, smaller (down to 6) where the text
-// lines would otherwise come within a pixel of it.
-QRect RunMarkRect(int clientWidth, const QList<QRect>& textLines);
+// lines would otherwise come within a pixel of it; in the bottom right corner instead when a
+// title of several lines leaves more room there.
+QRect RunMarkRect(const QSize& client, const QList<QRect>& textLines);
 
 // Draws the mark for state (nothing for None) into square: a badge in the state's colour with a
 // symbol (an hourglass while running, a tick after a success, a cross after a failure), outlined

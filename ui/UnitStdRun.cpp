@@ -147,7 +147,7 @@ void TStdForm::PaintRunMark() {
         return;
     }
     QPainter canvas(this);
-    DrawRunMark(canvas, RunMarkRect(width(), LabelTextLines(TitleLabel)), state,
+    DrawRunMark(canvas, RunMarkRect(size(), LabelTextLines(TitleLabel)), state,
                 palette().color(QPalette::Window));
 }
 

@@ -1,6 +1,7 @@
 #include "DesktopShellLauncher.h"
 #include "OutcomeChannel.h"
 #include "RecordedRuns.h"
+#include "RunnerLocation.h"
 #include "TestFiles.h"
 
 #include <csignal>
@@ -325,4 +326,25 @@ TEST_F(RunOutcomeTest, RunnerWaitsForEnterOnlyAfterAFailure) {
         ::close(input[1]);
         ::close(output[0]);
     }
+}
+
+TEST_F(RunOutcomeTest, RunnerFoundBesideTheProgramElseWhereItIsInstalled) {
+    const fs::path prefix = folder_.path() / "usr";
+    const fs::path program = prefix / "bin" / "tessaro";
+    const fs::path beside = prefix / "bin" / RunnerName;
+    const fs::path installed =
+        (prefix / "bin" / TESSARO_RUNNER_FROM_BINDIR / RunnerName).lexically_normal();
+    WriteFile(program, "", 0755);
+    EXPECT_EQ(FindRunner(program.string()), std::nullopt) << "none";
+
+    WriteFile(installed, "", 0644);
+    EXPECT_EQ(FindRunner(program.string()), std::nullopt) << "installed but not executable";
+    ::chmod(installed.c_str(), 0755);
+    EXPECT_EQ(FindRunner(program.string()), installed.string()) << "installed";
+
+    WriteFile(beside, "", 0755);
+    EXPECT_EQ(FindRunner(program.string()), beside.string()) << "beside it first";
+    fs::remove(beside);
+    fs::create_directory(beside);
+    EXPECT_EQ(FindRunner(program.string()), installed.string()) << "a folder is no runner";
 }

@@ -151,8 +151,9 @@ private slots:
     }
 
     // In every scheme, for the main and a secondary window and names short and long: the mark
-    // lies in the client area's top right corner, is at most 12 x 12 pixels, touches neither the
-    // frame ring nor the title text, and its three states differ in shape, not only in colour.
+    // lies in the client area's right corners (the top one unless the title fills it), is at most
+    // 12 x 12 pixels and at least 10 x 10, touches neither the frame ring nor the title text, and
+    // its three states differ in shape, not only in colour.
     void markStaysInItsCornerClearOfRingAndText_data() {
         QTest::addColumn<int>("scheme");
         QTest::addColumn<int>("window");
@@ -213,9 +214,14 @@ private slots:
             markArea |= bounds;
             QVERIFY2(bounds.width() <= 12 && bounds.height() <= 12,
                      qPrintable(QStringLiteral("%1x%2").arg(bounds.width()).arg(bounds.height())));
-            QVERIFY(bounds.left() > w->width() / 2 && bounds.bottom() < w->height() / 2);
+            QVERIFY2(bounds.width() >= 10 && bounds.height() >= 10,
+                     qPrintable(QStringLiteral("%1x%2").arg(bounds.width()).arg(bounds.height())));
+            const bool crowded = name.startsWith(u'卒');
+            QVERIFY(bounds.left() > w->width() / 2);
+            QVERIFY(crowded ? bounds.top() > w->height() / 2 : bounds.bottom() < w->height() / 2);
             // The frame ring is the outermost pixel.
-            QVERIFY(bounds.right() < w->width() - 1 && bounds.top() > 0);
+            QVERIFY(bounds.right() < w->width() - 1 && bounds.top() > 0 &&
+                    bounds.bottom() < w->height() - 1);
             for (const QPoint& p : mark) {
                 QVERIFY2(
                     !text.contains(p),
