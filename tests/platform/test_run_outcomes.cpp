@@ -276,17 +276,22 @@ TEST_F(RunOutcomeTest, ChannelRefusesAnotherUsersProcess) {
     EXPECT_EQ(channel->Receive(), (std::vector<OutcomeReport>{{"ef", Exit0}}));
 }
 
+// Also when the Tessaro it reports to has quit: its channel is gone.
 TEST_F(RunOutcomeTest, RunnerWaitsForEnterOnlyAfterAFailure) {
     struct Case {
         const char* name;
         const char* ending;
         const char* line;
+        bool reporting;
     };
     const Case cases[] = {
-        {"success", "exit 0", nullptr},
-        {"exit 12", "exit 12", "終了コード 12 — Enter キーで閉じます"},
-        {"killed", "signal 9", "シグナル SIGKILL — Enter キーで閉じます"},
+        {"success", "exit 0", nullptr, false},
+        {"exit 12", "exit 12", "終了コード 12 — Enter キーで閉じます", false},
+        {"killed", "signal 9", "シグナル SIGKILL — Enter キーで閉じます", false},
+        {"success, Tessaro gone", "exit 0", nullptr, true},
+        {"exit 12, Tessaro gone", "exit 12", "終了コード 12 — Enter キーで閉じます", true},
     };
+    const std::string gone = (runtime_ / "tessaro" / "outcome-gone").string();
     for (const auto& c : cases) {
         const ScopedEnvironment ending("TESSARO_TEST_ENDING", c.ending);
         int input[2];
@@ -297,6 +302,10 @@ TEST_F(RunOutcomeTest, RunnerWaitsForEnterOnlyAfterAFailure) {
         if (runner == 0) {
             ::dup2(input[0], STDIN_FILENO);
             ::dup2(output[1], STDOUT_FILENO);
+            if (c.reporting) {
+                ::execl(TESSARO_RUNNER, TESSARO_RUNNER, "--report", gone.c_str(), "ab", "--",
+                        TESSARO_RECORDING_PROGRAM, "x", static_cast<char*>(nullptr));
+            }
             ::execl(TESSARO_RUNNER, TESSARO_RUNNER, "--", TESSARO_RECORDING_PROGRAM, "x",
                     static_cast<char*>(nullptr));
             ::_exit(127);
