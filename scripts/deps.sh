@@ -14,6 +14,13 @@ if [ "${1:-}" = "--test" ]; then
                python3 imagemagick)
     # the libFuzzer runtime for fuzz/run.sh
     packages+=(libclang-rt-14-dev)
+    # the package test's checks of the Debian package
+    packages+=(lintian appstream)
+fi
+# scripts/package.sh and the package test make the Debian package (CPack's dependency
+# computation needs dpkg-shlibdeps and file).
+if [ "${1:-}" = "--package" ] || [ "${1:-}" = "--test" ]; then
+    packages+=(dpkg-dev file)
 fi
 
 missing=()
