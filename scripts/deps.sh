@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Tessaro needs to build, run and be tested; does nothing when all are present.
+# Installs the Debian packages Tessaro needs to build and run, and with --package to make its Debian
+# package or with --test to be tested; does nothing when all are present.
 set -euo pipefail
 
 packages=(
