@@ -21,10 +21,11 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from desktop import managed_windows, missing_tools, wait_equal, wait_until
+from desktop import managed_windows, wait_equal, wait_until
 
-TOOLS = ("dpkg", "dpkg-deb", "dpkg-shlibdeps", "cpack", "lintian", "appstreamcli",
-         "desktop-file-validate", "update-desktop-database", "xdg-mime", "apt-get")
+TOOLS = ("dpkg-deb", "dpkg-shlibdeps", "file", "cpack", "lintian", "appstreamcli",
+         "desktop-file-validate", "update-desktop-database", "xdg-mime", "apt-get",
+         "wmctrl", "xprop", "xwininfo")
 
 # Every file of the package with its mode; folders are left out.
 CONTENTS = {
@@ -123,7 +124,8 @@ class PackageTest(unittest.TestCase):
         for folder in ("info", "updates", "triggers"):
             (admin / folder).mkdir(parents=True)
         (admin / "status").touch()
-        # The private root has no other packages: the dependencies are this machine's.
+        # The private root holds no other package; the dependencies are this machine's, checked
+        # by test_this_machine_can_satisfy_the_dependencies.
         run("dpkg", f"--root={root}", "--force-depends", "--install", str(self.package))
 
         applications = root / "usr/share/applications"
@@ -201,7 +203,6 @@ class PackageTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
     if shutil.which("dpkg") is None:
         print("no dpkg: the Debian package is not made here")
         sys.exit(77)
@@ -211,7 +212,7 @@ if __name__ == "__main__":
     if not os.environ.get("DISPLAY"):
         print("no X display: run under scripts/with-desktop.sh")
         sys.exit(77)
-    if missing or missing_tools():
-        sys.exit("missing tools (scripts/deps.sh --test installs them): "
-                 + ", ".join(missing + missing_tools()))
+    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+    if missing:
+        sys.exit("missing tools (scripts/deps.sh --test installs them): " + ", ".join(missing))
     unittest.main()
