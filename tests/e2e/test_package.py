@@ -44,7 +44,12 @@ USER = pwd.getpwnam("nobody")
 
 
 def run(*command, **options):
-    return subprocess.run(command, check=True, capture_output=True, text=True, **options).stdout
+    """Runs a tool and returns what it printed; a failure shows all it printed."""
+    result = subprocess.run(command, capture_output=True, text=True, **options)
+    if result.returncode != 0:
+        raise AssertionError(f"{' '.join(command)} ended with status {result.returncode}:\n"
+                             + result.stdout + result.stderr)
+    return result.stdout
 
 
 def alternatives(field):
@@ -57,8 +62,9 @@ class PackageTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls._temporary = tempfile.TemporaryDirectory(prefix="tessaro-package-")
-        cls.folder = Path(cls._temporary.name)
+        temporary = tempfile.TemporaryDirectory(prefix="tessaro-package-")
+        cls.addClassCleanup(temporary.cleanup)
+        cls.folder = Path(temporary.name)
         cls.folder.chmod(0o755)
         build = Path(os.environ["TESSARO_PACKAGE_BUILD_DIR"])
         output = cls.folder / "package"
@@ -73,10 +79,6 @@ class PackageTest(unittest.TestCase):
         if len(packages) != 1:
             raise AssertionError(f"cpack made {packages}, not one package")
         cls.package = packages[0]
-
-    @classmethod
-    def tearDownClass(cls):
-        cls._temporary.cleanup()
 
     def field(self, name):
         return run("dpkg-deb", "--field", str(self.package), name).strip()
@@ -110,9 +112,7 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(listed, CONTENTS)
 
     def test_lintian_finds_no_error_and_no_warning(self):
-        result = subprocess.run(["lintian", "--fail-on", "error,warning", str(self.package)],
-                                capture_output=True, text=True)
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        run("lintian", "--fail-on", "error,warning", str(self.package))
 
     def test_this_machine_can_satisfy_the_dependencies(self):
         run("apt-get", "install", "--simulate", "--no-install-recommends", str(self.package),
