@@ -2,8 +2,8 @@
 # Tessaro takes ("Open with"), a scalable icon, the AppStream description software centres show,
 # the manual page, and the copyright and change log a Debian package carries.
 
-# The release date printed in the generated files; SOURCE_DATE_EPOCH fixes it for a reproducible
-# package (scripts/package.sh sets it to the date of the last commit).
+# The release date printed in the generated files: today, or SOURCE_DATE_EPOCH when it is set
+# (scripts/package.sh sets it to the date of the last commit).
 string(TIMESTAMP TESSARO_RELEASE_DATE "%Y-%m-%d" UTC)
 string(TIMESTAMP TESSARO_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 

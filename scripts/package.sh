@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package build/package/tessaro_<version>_<arch>.deb from the source tree: a
 # release build with Debian's compiler and linker flags (hardening included), then CPack. The
-# dates inside the package are those of the last commit, so that the same commit gives the same
-# package.
+# release date in the change log, the manual page and the AppStream description is that of the
+# last commit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
