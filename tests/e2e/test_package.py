@@ -30,6 +30,7 @@ TOOLS = ("dpkg-deb", "dpkg-shlibdeps", "file", "cpack", "lintian", "appstreamcli
 # Every file of the package with its mode; folders are left out.
 CONTENTS = {
     "./usr/bin/tessaro": "-rwxr-xr-x",
+    "./usr/libexec/tessaro/tessaro-runner": "-rwxr-xr-x",
     "./usr/share/applications/tessaro.desktop": "-rw-r--r--",
     "./usr/share/doc/tessaro/changelog.gz": "-rw-r--r--",
     "./usr/share/doc/tessaro/copyright": "-rw-r--r--",
