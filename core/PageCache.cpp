@@ -22,9 +22,9 @@ const std::string& PageCache::PageAt(std::uint64_t index) {
         pages_.push_back(Page{index, uses_, std::move(bytes)});
         return pages_.back().bytes;
     }
-    Page& oldest = *std::min_element(pages_.begin(), pages_.end(), [](const Page& a, const Page& b) {
-        return a.lastUse < b.lastUse;
-    });
+    Page& oldest =
+        *std::min_element(pages_.begin(), pages_.end(),
+                          [](const Page& a, const Page& b) { return a.lastUse < b.lastUse; });
     oldest = Page{index, uses_, std::move(bytes)};
     return oldest.bytes;
 }
@@ -48,7 +48,7 @@ std::string PageCache::Read(std::uint64_t offset, std::size_t length) {
 
 void PageCache::KeepWhole(std::uint64_t fileSize) {
     const std::uint64_t count = (fileSize + PageSize - 1) / PageSize;
-    for (std::uint64_t index = 0; index < count && index < pagesKept_; ++index) {
+    for (std::uint64_t index = 0; count <= pagesKept_ && index < count; ++index) {
         PageAt(index);
     }
 }

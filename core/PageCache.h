@@ -17,7 +17,7 @@ public:
     PageCache(ReadBytes read, std::size_t pagesKept);
 
     std::string Read(std::uint64_t offset, std::size_t length);
-    // Reads every page of a file of this size, when they all fit.
+    // Reads every page of a file of this size when they all fit, else none.
     void KeepWhole(std::uint64_t fileSize);
 
 private:

@@ -16,11 +16,11 @@ constexpr QChar ShownZeroByte(0x2400);
 
 LogDocument::LogDocument(std::shared_ptr<const LogFile> file, QObject* parent)
     : QObject(parent), file_(std::move(file)),
-      pages_([file = file_](std::uint64_t offset,
-                            std::size_t length) { return file->Read(offset, length); },
+      pages_([this](std::uint64_t offset, std::size_t length) { return ReadFile(offset, length); },
              PagesKept),
-      finder_(index_, [this](std::uint64_t offset,
-                             std::size_t length) { return pages_.Read(offset, length); }) {
+      finder_(index_, [this](std::uint64_t offset, std::size_t length) {
+          return pages_.Read(offset, length);
+      }) {
     pages_.KeepWhole(file_->Size());
     indexer_ = std::make_unique<LogIndexer>(file_, [this](LogIndexUpdate update) {
         QMetaObject::invokeMethod(
@@ -33,11 +33,21 @@ LogDocument::~LogDocument() {
     indexer_.reset();
 }
 
+std::string LogDocument::ReadFile(std::uint64_t offset, std::size_t length) {
+    std::string bytes = file_->Read(offset, length);
+    if (!changed_ && file_->Changed()) {
+        changed_ = true;
+        // Told after the painting or key press that read, which still uses its layouts.
+        QMetaObject::invokeMethod(this, &LogDocument::Updated, Qt::QueuedConnection);
+    }
+    return bytes;
+}
+
 void LogDocument::Apply(const LogIndexUpdate& update) {
     index_.Append(update.batch.blocks);
     bytesIndexed_ = update.batch.bytesIndexed;
     finished_ = update.batch.finished;
-    changed_ = update.changed;
+    changed_ = changed_ || update.changed;
     texBanner_ = update.batch.texBanner;
     counts_ = update.batch.counts;
     firstError_ = update.batch.firstError;

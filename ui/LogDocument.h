@@ -52,6 +52,8 @@ signals:
 
 private:
     void Apply(const LogIndexUpdate& update);
+    // Reads from the file itself, noticing when it changed.
+    std::string ReadFile(std::uint64_t offset, std::size_t length);
 
     std::shared_ptr<const LogFile> file_;
     LineIndex index_;

@@ -299,16 +299,17 @@ bool TLogView::MoveByKey(QKeyEvent* event) {
         if (caret_.column > 0) {
             MoveCaret({caret_.line, Layout(caret_.line).previousCursorPosition(caret_.column)},
                       extend);
-        } else if (caret_.line > 0) {
-            MoveCaret({caret_.line - 1, LineLength(caret_.line - 1)}, extend);
+        } else {
+            MoveCaret(caret_.line > 0 ? Position{caret_.line - 1, LineLength(caret_.line - 1)}
+                                      : caret_,
+                      extend);
         }
         return true;
     case Qt::Key_Right:
         if (caret_.column < LineLength(caret_.line)) {
-            MoveCaret({caret_.line, Layout(caret_.line).nextCursorPosition(caret_.column)},
-                      extend);
-        } else if (caret_.line < LastLine()) {
-            MoveCaret({caret_.line + 1, 0}, extend);
+            MoveCaret({caret_.line, Layout(caret_.line).nextCursorPosition(caret_.column)}, extend);
+        } else {
+            MoveCaret(caret_.line < LastLine() ? Position{caret_.line + 1, 0} : caret_, extend);
         }
         return true;
     case Qt::Key_Up:
@@ -383,8 +384,7 @@ TLogView::Position TLogView::PositionAt(const QPoint& point) {
 }
 
 void TLogView::mousePressEvent(QMouseEvent* event) {
-    if (document_ == nullptr || document_->LineCount() == 0 ||
-        event->button() != Qt::LeftButton) {
+    if (document_ == nullptr || document_->LineCount() == 0 || event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
@@ -439,8 +439,8 @@ void TLogView::paintEvent(QPaintEvent*) {
     const Position to = std::max(anchor_, caret_);
     top_.row = std::min(top_.row, RowsOfLine(top_.line) - 1);
     int y = -top_.row * RowHeight();
-    for (std::uint64_t line = top_.line;
-         line < document_->LineCount() && y < viewport()->height(); ++line) {
+    for (std::uint64_t line = top_.line; line < document_->LineCount() && y < viewport()->height();
+         ++line) {
         const std::optional<LineLook> look = LookOf(document_->LineKind(line));
         QTextLayout& layout = Layout(line);
         const int height = std::max(1, layout.lineCount()) * RowHeight();

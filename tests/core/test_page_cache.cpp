@@ -55,6 +55,10 @@ TEST(PageCache, KeepsWhatItReadAfterTheFileIsGone) {
     file.bytes.clear();
     EXPECT_EQ(cache.Read(0, text.size()), text);
     EXPECT_EQ(file.reads, 2);
+
+    PageCache small(file.Reader(), 1);
+    small.KeepWhole(text.size());
+    EXPECT_EQ(file.reads, 2);
 }
 
 TEST(PageCache, KeepsOnlyTheMostRecentlyUsedPages) {
@@ -62,8 +66,8 @@ TEST(PageCache, KeepsOnlyTheMostRecentlyUsedPages) {
     PageCache cache(file.Reader(), 2);
     cache.Read(0, 1);
     cache.Read(PageCache::PageSize, 1);
-    cache.Read(0, 1);                        // page 0 is now the most recent
-    cache.Read(2 * PageCache::PageSize, 1);  // so page 1 goes
+    cache.Read(0, 1);                       // page 0 is now the most recent
+    cache.Read(2 * PageCache::PageSize, 1); // so page 1 goes
     const int reads = file.reads;
     cache.Read(0, 1);
     EXPECT_EQ(file.reads, reads);
