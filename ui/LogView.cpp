@@ -183,6 +183,7 @@ void TLogView::scrollContentsBy(int, int) {
     }
     top_ = {static_cast<std::uint64_t>(verticalScrollBar()->value()), 0};
     userMoved_ = true;
+    showingEnd_ = false;
     viewport()->update();
 }
 
@@ -219,6 +220,7 @@ void TLogView::MoveCaret(Position to, bool extend, bool keepGoalX) {
         goalX_ = -1;
     }
     userMoved_ = true;
+    showingEnd_ = false;
     EnsureCaretVisible();
     viewport()->update();
 }
@@ -228,6 +230,7 @@ void TLogView::ShowLineAtTop(std::uint64_t line) {
         return;
     }
     caret_ = anchor_ = {line, 0};
+    showingEnd_ = false;
     SetTop({line, 0});
 }
 
@@ -236,9 +239,8 @@ void TLogView::ShowEnd() {
         return;
     }
     caret_ = anchor_ = {LastLine(), LineLength(LastLine())};
-    top_ = {};
-    const Row caret = RowOf(caret_);
-    SetTop(MoveRows(caret, -(VisibleRows() - 1)));
+    showingEnd_ = true;
+    SetTop(MoveRows(RowOf(caret_), -(VisibleRows() - 1)));
 }
 
 QString TLogView::SelectedText(bool* cut) {
@@ -427,7 +429,11 @@ void TLogView::focusOutEvent(QFocusEvent* event) {
 
 void TLogView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    SyncScrollBar();
+    if (showingEnd_) {
+        ShowEnd();
+    } else {
+        SyncScrollBar();
+    }
 }
 
 void TLogView::paintEvent(QPaintEvent*) {

@@ -98,6 +98,7 @@ private:
     Position anchor_;
     qreal goalX_ = -1; // where Up and Down keep the caret
     bool userMoved_ = false;
+    bool showingEnd_ = false; // the end stays in view when the view's size changes
     bool selecting_ = false;
     bool settingScrollBar_ = false;
 };

@@ -261,6 +261,12 @@ private slots:
         QCOMPARE(viewer->Document->LineText(102),
                  QStringLiteral("Output written on x.pdf (1 page, 12345 bytes)."));
         QCOMPARE(viewer->Document->LineKind(101), TexLineKind::Box);
+
+        // Until the user moves, the end stays in view when the window's size changes.
+        const int rows = VisibleRows(view);
+        viewer->resize(viewer->width(), viewer->height() + 3 * view->fontMetrics().lineSpacing());
+        QTRY_VERIFY(VisibleRows(view) > rows);
+        QCOMPARE(view->TopLine(), std::uint64_t(103 - (VisibleRows(view) - 1)));
     }
 
     void anotherFileIsShownAsItIs() {
