@@ -43,8 +43,7 @@ public:
 private:
     void Check() {
         const LogDocument* document = viewer_->Document;
-        if (shown_ && !firstReported_ &&
-            (document->LineCount() >= 10 || !document->IsIndexing())) {
+        if (shown_ && !firstReported_ && (document->LineCount() >= 10 || !document->IsIndexing())) {
             viewer_->Memo1->viewport()->repaint();
             Report("ms", start_);
             firstReported_ = true;

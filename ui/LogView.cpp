@@ -359,9 +359,12 @@ void TLogView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->matches(QKeySequence::Copy)) {
-        bool cut = false;
-        QApplication::clipboard()->setText(SelectedText(&cut));
-        emit Copied(cut);
+        // Nothing selected leaves the clipboard as it was, as in Qt's text boxes.
+        if (anchor_ != caret_) {
+            bool cut = false;
+            QApplication::clipboard()->setText(SelectedText(&cut));
+            emit Copied(cut);
+        }
     } else if (event->matches(QKeySequence::SelectAll)) {
         anchor_ = {0, 0};
         caret_ = {LastLine(), LineLength(LastLine())};

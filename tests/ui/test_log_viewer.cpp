@@ -128,7 +128,25 @@ private slots:
         QCOMPARE(viewer->Memo1->Caret().line, std::uint64_t(line));
         QCOMPARE(viewer->Memo1->Caret().column, column);
         QCOMPARE(viewer->Memo1->SelectedText(), selected);
-        QCOMPARE(QGuiApplication::clipboard()->text(), selected.isEmpty() ? QString() : selected);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 selected.isEmpty() ? QStringLiteral("before") : selected);
+        QVERIFY(viewer->StatusBar1->currentMessage().isEmpty());
+    }
+
+    void aHugeSelectionCopiesItsBeginning() {
+        Setup s;
+        const QByteArray line = QByteArray(3999, 'x') + '\n';
+        TLogForm* viewer = s.Open(line.repeated(TLogView::LongestCopy / 4000 + 10));
+        QVERIFY(WaitUntilRead(viewer));
+        Press(viewer->Memo1, QStringLiteral("Ctrl+A Ctrl+C"));
+        const QString copied = QGuiApplication::clipboard()->text();
+        QCOMPARE(copied.size(), TLogView::LongestCopy);
+        QVERIFY(copied.startsWith(QString(3999, u'x') + u'\n'));
+        QVERIFY(viewer->StatusBar1->currentMessage().contains(QStringLiteral("コピーしました")));
+
+        // A copy that fits says nothing.
+        Press(viewer->Memo1, QStringLiteral("Ctrl+Home Shift+Right Shift+Right Ctrl+C"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("xx"));
         QVERIFY(viewer->StatusBar1->currentMessage().isEmpty());
     }
 
