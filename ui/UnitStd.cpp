@@ -1,6 +1,7 @@
 #include "UnitStd.h"
 
 #include "ColorSchemes.h"
+#include "CommandPattern.h"
 #include "IniFile.h"
 #include "InterfaceFont.h"
 #include "PlatformServices.h"
@@ -12,13 +13,12 @@
 #include "UnitWholeConfig.h"
 #include "Utf8.h"
 #include "WindowAttributes.h"
+#include "WindowCaption.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QFontMetrics>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
@@ -60,10 +60,6 @@ void ShowSettingsDialog(QDialog* dialog) {
     delete guard;
 }
 
-QString FileNamePart(const QString& path) {
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
-
 } // namespace
 
 TStdForm::TStdForm(QWidget* owner) : QWidget(owner, Qt::Tool) {
@@ -82,10 +78,7 @@ void TStdForm::BuildDesign() {
     setAutoFillBackground(true);
     SetBackgroundColor(palette().color(QPalette::Dark));
 
-    TitleLabel = new QLabel(this);
-    TitleLabel->setTextFormat(Qt::PlainText);
-    TitleLabel->setAlignment(Qt::AlignCenter);
-    TitleLabel->setWordWrap(true);
+    TitleLabel = new TTitleLabel(this);
 
     PopupMenu1 = new QMenu(this);
     const auto item = [this](const char* caption, void (TStdForm::*handler)()) {
@@ -198,8 +191,8 @@ void TStdForm::Exit1Click() {
 
 void TStdForm::SetTitle(const QString& text) {
     Title = text;
-    setWindowTitle(text);
-    SetSourceFile(QString());
+    SetWindowCaption(this, text);
+    SetSourceFile(std::string());
 }
 
 void TStdForm::SetExecutable(const QString& text) {
@@ -218,10 +211,11 @@ void TStdForm::SetEnableLog(bool flag) {
     EnableLog = flag;
 }
 
-void TStdForm::SetSourceFile(const QString& path) {
+void TStdForm::SetSourceFile(const std::string& path) {
     SourceFile = path;
-    const bool hasFile = !SourceFile.isEmpty();
-    UpdateTitleLabel(hasFile ? FileNamePart(SourceFile) : QStringLiteral("[") + Title + u']');
+    const bool hasFile = !SourceFile.empty();
+    UpdateTitleLabel(hasFile ? FromUtf8(SplitSourcePath(SourceFile).name)
+                             : QStringLiteral("[") + Title + u']');
     MenuItemExecute->setEnabled(hasFile);
     PopupMenu1->setDefaultAction(hasFile ? MenuItemExecute : MenuItemOpen);
     MenuItemFolder1->setEnabled(hasFile);
@@ -242,30 +236,25 @@ void TStdForm::UpdateTitleLabel(const QString& text) {
     TitleLabel->setPalette(hidden);
     TitleLabel->repaint();
 
-    TitleLabel->setText(text);
     QFont font = TitleLabel->font();
-    font.setUnderline(!SourceFile.isEmpty());
-    font.setBold(SourceFile.isEmpty());
+    font.setUnderline(!SourceFile.empty());
+    font.setBold(SourceFile.empty());
     font.setPointSize(9);
-    if (ClientWidth - QFontMetrics(font).horizontalAdvance(text) <= 0) {
+    if (ClientWidth - TTitleLabel::OneLineWidth(text, font) <= 0) {
         font.setPointSize(8);
     }
-    TitleLabel->setFont(font);
-
-    // Measured as the label draws it: broken into centred lines at the client width less 16,
-    // wider than that only where a part allows no break.
-    const QRect lines = QFontMetrics(font).boundingRect(QRect(0, 0, ClientWidth - 16, 0x7FFF),
-                                                        Qt::AlignHCenter | Qt::TextWordWrap, text);
-    const int width = lines.width();
-    const int height = lines.height();
-    TitleLabel->setGeometry((ClientWidth - width) / 2, (ClientHeight - height) / 2, width, height);
+    // Broken into centred lines at the client width less 16, wider only where a part allows no
+    // break; the label draws exactly these lines.
+    TitleLabel->LayOut(text, font, ClientWidth - 16);
+    TitleLabel->move((ClientWidth - TitleLabel->width()) / 2,
+                     (ClientHeight - TitleLabel->height()) / 2);
 }
 
 void TStdForm::UpdateTitleColor() {
     const ColorScheme& scheme = ColorSchemes[static_cast<size_t>(NormalizeColorCode(ColorCode))];
     QPalette colors = TitleLabel->palette();
-    colors.setColor(QPalette::WindowText, ToQColor(SourceFile.isEmpty() ? scheme.titleWithoutFile
-                                                                        : scheme.titleWithFile));
+    colors.setColor(QPalette::WindowText,
+                    ToQColor(SourceFile.empty() ? scheme.titleWithoutFile : scheme.titleWithFile));
     TitleLabel->setPalette(colors);
 }
 

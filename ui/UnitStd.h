@@ -1,14 +1,16 @@
 #pragma once
 
+#include "TitleLabel.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <string>
 #include <vector>
 
 class QAction;
 class QColor;
 class QKeyEvent;
-class QLabel;
 class QMenu;
 class TIniFile;
 class TLogForm;
@@ -38,7 +40,7 @@ public:
     void SetLogExt(const QString& text);
     void SetEnableLog(bool flag);
 
-    void SetSourceFile(const QString& path);
+    void SetSourceFile(const std::string& path);
     void UpdateTitleLabel(const QString& text);
     void UpdateTitleColor();
 
@@ -59,14 +61,16 @@ public:
     QString Executable;
     QString LogExt;
     TLogForm* LogForm = nullptr;
-    QString SourceFile;
+    // The path's bytes as the file system has them: UTF-8 for ordinary names, and whatever bytes
+    // an older name holds, so that it still names its file. Shown as UTF-8.
+    std::string SourceFile;
     QString ExecOption;
     bool Active = false;
     bool EnableLog = true;
     bool StayOnTop = false;
     int ColorCode = 0;
 
-    QLabel* TitleLabel = nullptr;
+    TTitleLabel* TitleLabel = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* MenuItemExecute = nullptr;
     QAction* MenuItemOpen = nullptr;
@@ -82,7 +86,7 @@ public:
     QAction* Exit1 = nullptr;
 
     // Runs the window's program on each dropped path in order; a launch error ends the drop.
-    void WMDropFiles(const QStringList& paths);
+    void WMDropFiles(const std::vector<std::string>& paths);
 
 public slots:
     void MenuItemConfigureClick();

@@ -118,13 +118,13 @@ private slots:
     void okWithoutChangesDropsTheFile() {
         ProgramFixture program({.settingsText = SecondWindowSettings});
         TStdForm* w = MainForm->SubForms.Items(1);
-        w->SetSourceFile(QStringLiteral("/w/paper.dvi"));
+        w->SetSourceFile("/w/paper.dvi");
         {
             TConfigForm form(w);
             form.ButtonOK->click();
             QCOMPARE(form.result(), int(QDialog::Accepted));
         }
-        QVERIFY(w->SourceFile.isEmpty());
+        QVERIFY(w->SourceFile.empty());
         QCOMPARE(w->TitleLabel->text(), QStringLiteral("[dvipdfmx]"));
         QVERIFY(!w->MenuItemExecute->isEnabled());
         QCOMPARE(w->Title, QStringLiteral("dvipdfmx"));
@@ -197,7 +197,7 @@ private slots:
     void browsingFillsThePathAndCancelChangesNothing() {
         ProgramFixture program({.settingsText = SecondWindowSettings});
         TStdForm* w = MainForm->SubForms.Items(1);
-        w->SetSourceFile(QStringLiteral("/w/paper.dvi"));
+        w->SetSourceFile("/w/paper.dvi");
         program.platform.files.answers.push_back(QStringLiteral("/usr/local/bin/dvipdfmx"));
         {
             TConfigForm form(w);
@@ -222,7 +222,7 @@ private slots:
         }
         QCOMPARE(w->Executable, QStringLiteral("/usr/bin/dvipdfmx"));
         QCOMPARE(w->Title, QStringLiteral("dvipdfmx"));
-        QCOMPARE(w->SourceFile, QStringLiteral("/w/paper.dvi"));
+        QCOMPARE(QString::fromStdString(w->SourceFile), QStringLiteral("/w/paper.dvi"));
         QCOMPARE(w->LogExt, QStringLiteral(".txt"));
     }
 

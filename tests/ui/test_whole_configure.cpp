@@ -208,7 +208,7 @@ private slots:
         QFETCH(bool, byKey);
         ProgramFixture program({.settingsText = QStringLiteral("[MAIN]\nColorCode=2\n")});
         TStdForm* withFile = MainForm->SubForms.Items(3);
-        withFile->SetSourceFile(QStringLiteral("/w/a.tex"));
+        withFile->SetSourceFile("/w/a.tex");
         MainForm->SubForms.Items(1)->hide();
         {
             TWholeConfigForm form(MainForm);
