@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 #include <cstdint>
 #include <limits>
 
@@ -35,6 +36,16 @@ constexpr int ClientHeight = 50;
 const QString DropHint = QStringLiteral("ファイルをドロップしてください");
 const QString RunHint = QStringLiteral("ダブルクリックで実行します");
 const char* const DefaultExecOption = "\"%F\"";
+
+bool HasFrame(const QWidget* window) {
+    return window->frameGeometry().size() != window->size();
+}
+
+// Mapped and framed by the window system, which has then given the window its place.
+bool IsMapped(const QWidget* window) {
+    return window->windowHandle() != nullptr && window->windowHandle()->isExposed() &&
+           HasFrame(window);
+}
 
 bool FitsInt32(int64_t value) {
     return value >= std::numeric_limits<int32_t>::min() &&
@@ -129,22 +140,37 @@ void TStdForm::LoadSettings(int defaultLeft, int defaultTop) {
     const int left = s.ReadInteger("Left", defaultLeft);
     const int top = s.ReadInteger("Top", defaultTop);
 
-    const QRect screen = Platform().screen->ScreenGeometry();
-    if (LeftIsUsable(left, OuterWidth(), screen.width())) {
-        move(left, y());
-    }
-    if (TopIsUsable(top, screen.height())) {
-        move(x(), top);
-    }
+    storedPosition_ = StoredPosition{left, top};
+    PlaceStoredPosition();
     setVisible(s.ReadBool("Visible", true));
 }
 
-int TStdForm::OuterWidth() const {
-    if (isVisible() || MainForm == nullptr || !MainForm->isVisible()) {
-        return frameGeometry().width();
+void TStdForm::PlaceStoredPosition() {
+    if (!storedPosition_) {
+        return;
     }
-    // Not yet mapped: the frame is the one the window manager gave the main window.
-    return width() + MainForm->frameGeometry().width() - MainForm->width();
+    const auto [left, top] = *storedPosition_;
+    const QRect screen = Platform().screen->ScreenGeometry();
+    const bool leftUsable = LeftIsUsable(left, OuterRect().width(), screen.width());
+    const bool topUsable = TopIsUsable(top, screen.height());
+    if (leftUsable && topUsable) {
+        move(left, top);
+    } else if (IsMapped(this)) {
+        move(leftUsable ? left : x(), topUsable ? top : y());
+    } else {
+        return;
+    }
+    storedPosition_.reset();
+}
+
+QRect TStdForm::OuterRect() const {
+    if (HasFrame(this)) {
+        return frameGeometry();
+    }
+    const QSize frame = MainForm != nullptr && HasFrame(MainForm)
+                            ? MainForm->frameGeometry().size() - MainForm->size()
+                            : QSize(0, 0);
+    return QRect(pos(), size() + frame);
 }
 
 void TStdForm::SaveSettings() {
@@ -156,8 +182,12 @@ void TStdForm::SaveSettings() {
     s.WriteBool("EnableLog", EnableLog);
     s.WriteString("LogExt", ToUtf8(LogExt));
     s.WriteBool("Visible", isVisible());
-    s.WriteInteger("Left", x());
-    s.WriteInteger("Top", y());
+    // A window that never got its place (hidden since start-up, a coordinate that failed its
+    // test) keeps the position it was given.
+    const QPoint position =
+        storedPosition_ ? QPoint(storedPosition_->left, storedPosition_->top) : pos();
+    s.WriteInteger("Left", position.x());
+    s.WriteInteger("Top", position.y());
     IniFile->WriteSection(std::to_string(Index), s);
 }
 

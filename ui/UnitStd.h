@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,12 @@ public:
 
     // Snaps the window onto the work area's edges and the other windows' edges nearby.
     void WMMove();
-    // Once a shown window is mapped, snaps the position it was given before it had a frame.
+    // Settles the loaded position: a shown window once the window system has mapped and framed
+    // it, a hidden one at once, with the frame it will have.
     void SettleWhenShown();
+    // The outer rectangle, frame included. A window not yet framed (hidden since start-up) is
+    // given the frame the main window has.
+    QRect OuterRect() const;
 
     // The active frame: a black one-pixel outline on the window that holds the focus among the
     // program's own non-modal windows.
@@ -111,6 +116,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     // Saves the section; a failure is reported and keeps the window open.
     virtual void FormClose(QCloseEvent* event);
@@ -126,9 +132,17 @@ private:
     void OpenAndRun();
 
     void BuildDesign();
-    // The outer width, frame included, also before the window has first been shown.
-    int OuterWidth() const;
+    // Moves the window to the loaded position as far as it passes its tests. A coordinate that
+    // fails keeps the place the window system gives the window, known once it is mapped; until
+    // then, and until the window's frame is known, the position waits.
+    void PlaceStoredPosition();
     void SetTooltips(const QString& text);
+
+    struct StoredPosition {
+        int left;
+        int top;
+    };
+    std::optional<StoredPosition> storedPosition_;
 };
 
 // The registry of button windows in creation order; it refers to the windows, never owns them.
