@@ -23,7 +23,8 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 // Qt's X11 window names an empty caption after the application: the name is written empty again.
 void ClearX11Name(QWidget* window) {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || !window->testAttribute(Qt::WA_WState_Created)) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb") || x11 == nullptr ||
+        x11->connection() == nullptr || !window->testAttribute(Qt::WA_WState_Created)) {
         return;
     }
     xcb_connection_t* connection = x11->connection();
