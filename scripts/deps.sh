@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Tessaro needs to build, run and be tested; does nothing when all are present.
+# Installs the Debian packages Tessaro needs to build and run, and with --package to make its Debian
+# package or with --test to be tested; does nothing when all are present.
 set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-private-dev libgl-dev libxcb1-dev
     libgtest-dev googletest
+    libicu-dev
     fonts-ipafont-gothic
     xdg-utils
 )
@@ -14,6 +16,13 @@ if [ "${1:-}" = "--test" ]; then
                python3 imagemagick)
     # the libFuzzer runtime for fuzz/run.sh
     packages+=(libclang-rt-14-dev)
+    # the package test's checks of the Debian package
+    packages+=(lintian appstream)
+fi
+# scripts/package.sh and the package test make the Debian package (CPack's dependency
+# computation needs dpkg-shlibdeps and file).
+if [ "${1:-}" = "--package" ] || [ "${1:-}" = "--test" ]; then
+    packages+=(dpkg-dev file)
 fi
 
 missing=()
