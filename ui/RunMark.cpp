@@ -3,10 +3,8 @@
 #include "OutcomeText.h"
 #include "Utf8.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 
 namespace {
 
@@ -34,29 +32,6 @@ QString RunStateText(const RunProgress& progress) {
                Took(progress);
     }
     return {};
-}
-
-QList<QRect> LabelTextLines(const QLabel* label) {
-    QTextLayout layout(label->text(), label->font());
-    QTextOption option(Qt::AlignHCenter);
-    option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    qreal top = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(label->width());
-        line.setPosition(QPointF(0, top));
-        top += line.height();
-    }
-    layout.endLayout();
-    // The label centres the block of lines in its height.
-    const qreal blockTop = (label->height() - top) / 2;
-    QList<QRect> lines;
-    for (int i = 0; i < layout.lineCount(); ++i) {
-        const QRectF text = layout.lineAt(i).naturalTextRect();
-        lines.push_back(text.translated(label->pos() + QPointF(0, blockTop)).toAlignedRect());
-    }
-    return lines;
 }
 
 QRect RunMarkRect(const QSize& client, const QList<QRect>& textLines) {

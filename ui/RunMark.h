@@ -8,15 +8,11 @@
 #include <QString>
 
 class QColor;
-class QLabel;
 class QPainter;
 
 // How the window's last run is going, as its tooltip tells it: "実行中", "成功 — 1.2 秒",
 // "失敗 (終了コード 12) — 1.2 秒"; empty when there is nothing to tell.
 QString RunStateText(const RunProgress& progress);
-
-// Where the text a label draws lies, line by line, in its parent's coordinates.
-QList<QRect> LabelTextLines(const QLabel* label);
 
 // The run mark's square in a client area of the given size: in the top right corner inside the
 // active frame ring with a pixel to spare, 12 pixels wide, smaller (down to 6) where the text

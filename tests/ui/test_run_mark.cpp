@@ -67,7 +67,7 @@ private:
 
         // Runs the window's program on file; returns the launch's report line.
         std::function<void(const Outcome&)> RunOn(const QString& file) {
-            w->SetSourceFile(file);
+            w->SetSourceFile(file.toStdString());
             w->MenuItemExecuteClick();
             return launcher.requests.back().onEnded;
         }
@@ -110,7 +110,8 @@ private slots:
 
     void severalFilesRunWhileAnyRunsAndFailWhenAnyFailed() {
         Setup s;
-        s.w->WMDropFiles({s.src.Make("a.tex"), s.src.Make("b.tex"), s.src.Make("c.tex")});
+        s.w->WMDropFiles({s.src.Make("a.tex").toStdString(), s.src.Make("b.tex").toStdString(),
+                          s.src.Make("c.tex").toStdString()});
         QCOMPARE(s.launcher.requests.size(), size_t{3});
         QCOMPARE(StateLine(s.w), QStringLiteral("実行中"));
         s.launcher.requests[2].onEnded(Exit12);
@@ -128,7 +129,7 @@ private slots:
         ended(Success);
         QVERIFY(StateLine(s.w).startsWith(QStringLiteral("成功 — ")));
         // A run whose file is missing launches nothing and leaves the last outcome shown.
-        s.w->SetSourceFile(s.src.Path() + "gone.tex");
+        s.w->SetSourceFile((s.src.Path() + "gone.tex").toStdString());
         s.w->MenuItemExecuteClick();
         QVERIFY(StateLine(s.w).startsWith(QStringLiteral("成功 — ")));
     }
@@ -182,7 +183,7 @@ private slots:
         MainForm->SetColorCode(scheme);
         TStdForm* w = window == 0 ? static_cast<TStdForm*>(MainForm) : s.w;
         const QString file = s.src.Make(name);
-        w->SetSourceFile(file);
+        w->SetSourceFile(file.toStdString());
         const QImage plain = w->grab().toImage();
         // The title's pixels: all that differs from the background inside the ring.
         const QRgb background = w->palette().color(QPalette::Window).rgb();

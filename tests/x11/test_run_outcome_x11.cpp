@@ -127,7 +127,7 @@ private slots:
         const QString name = QStringLiteral("-n a b;c $(touch x) 'q' `y`\nline.tex");
         const QString file = src.Make(name);
 
-        w->SetSourceFile(file);
+        w->SetSourceFile(file.toStdString());
         w->MenuItemExecuteClick();
         QVERIFY(fixture.platform.messages.errorReports.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(RecordedRuns(records.path().toStdString()).size() == 1, 20000);
