@@ -55,29 +55,14 @@ std::string_view CapLength(std::string_view s) {
     return s.substr(0, straddles ? start : kMaxValueBytes);
 }
 
+std::string BoolText(bool value) {
+    return value ? "1" : "0";
+}
+
 } // namespace
 
 SettingsWriteError::SettingsWriteError(const std::string& path)
     : TessaroError(path + " に書き込めません") {}
-
-TIniSection::TIniSection(std::string_view name, std::string_view lines)
-    : name_(name), lines_(lines) {}
-
-std::string TIniSection::ReadString(std::string_view key, std::string_view def) const {
-    const std::optional<std::string_view> value = FindIniValue(lines_, name_, key);
-    if (!value) {
-        return std::string(def);
-    }
-    return std::string(CapLength(StripEnclosingQuotes(TrimBlanks(*value))));
-}
-
-int32_t TIniSection::ReadInteger(std::string_view key, int32_t def) const {
-    return ParseProfileInteger(ReadString(key, "")).value_or(def);
-}
-
-bool TIniSection::ReadBool(std::string_view key, bool def) const {
-    return ReadInteger(key, def ? 1 : 0) != 0;
-}
 
 void TIniWrites::WriteString(std::string_view key, std::string_view value) {
     values_.emplace_back(key, value);
@@ -88,7 +73,59 @@ void TIniWrites::WriteInteger(std::string_view key, int32_t value) {
 }
 
 void TIniWrites::WriteBool(std::string_view key, bool value) {
-    WriteString(key, value ? "1" : "0");
+    WriteString(key, BoolText(value));
+}
+
+std::optional<std::string_view> TIniWrites::Find(std::string_view key) const {
+    for (auto it = values_.rbegin(); it != values_.rend(); ++it) {
+        if (SameIniName(it->first, key)) {
+            return it->second;
+        }
+    }
+    return std::nullopt;
+}
+
+void TIniWrites::Remember(std::string_view key, std::string value) {
+    for (auto& [name, stored] : values_) {
+        if (SameIniName(name, key)) {
+            stored = std::move(value);
+            return;
+        }
+    }
+    values_.emplace_back(key, std::move(value));
+}
+
+TIniSection::TIniSection(std::string_view name, std::string_view lines)
+    : name_(name), lines_(lines) {}
+
+std::string TIniSection::Text(std::string_view key, std::string_view def) const {
+    const std::optional<std::string_view> value = FindIniValue(lines_, name_, key);
+    if (!value) {
+        return std::string(def);
+    }
+    return std::string(CapLength(StripEnclosingQuotes(TrimBlanks(*value))));
+}
+
+int32_t TIniSection::Integer(std::string_view key, int32_t def) const {
+    return ParseProfileInteger(Text(key, "")).value_or(def);
+}
+
+std::string TIniSection::ReadString(std::string_view key, std::string_view def) {
+    std::string value = Text(key, def);
+    read_.Remember(key, value);
+    return value;
+}
+
+int32_t TIniSection::ReadInteger(std::string_view key, int32_t def) {
+    const int32_t value = Integer(key, def);
+    read_.Remember(key, std::to_string(value));
+    return value;
+}
+
+bool TIniSection::ReadBool(std::string_view key, bool def) {
+    const bool value = Integer(key, def ? 1 : 0) != 0;
+    read_.Remember(key, BoolText(value));
+    return value;
 }
 
 TIniFile::TIniFile(std::string path, std::unique_ptr<SettingsStore> store)
@@ -130,19 +167,38 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view key, int3
 }
 
 void TIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
-    WriteString(section, key, value ? "1" : "0");
+    WriteString(section, key, BoolText(value));
 }
 
 void TIniFile::WriteSection(std::string_view section, const TIniWrites& writes) {
+    TIniWrites nothingKnown;
+    WriteSection(section, writes, nothingKnown);
+}
+
+void TIniFile::WriteSection(std::string_view section, const TIniWrites& writes, TIniWrites& known) {
     try {
         store_->Modify([&](std::optional<std::string> contents) -> std::optional<std::string> {
             std::string text = std::move(contents).value_or(std::string());
-            if (!AssignIniValues(text, section, writes.values_)) {
+            const std::string_view lines = FindIniSection(text, section);
+            // A key is left out only when its last value is the one known to be stored and the
+            // file still holds the key.
+            std::vector<std::pair<std::string, std::string>> changed;
+            for (const auto& entry : writes.values_) {
+                const std::optional<std::string_view> stored = known.Find(entry.first);
+                if (!stored || *stored != *writes.Find(entry.first) ||
+                    !FindIniValue(lines, section, entry.first)) {
+                    changed.push_back(entry);
+                }
+            }
+            if (!AssignIniValues(text, section, changed)) {
                 return std::nullopt;
             }
             return text;
         });
     } catch (const std::exception&) {
         throw SettingsWriteError(path_);
+    }
+    for (const auto& [key, value] : writes.values_) {
+        known.Remember(key, value);
     }
 }

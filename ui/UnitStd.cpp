@@ -127,7 +127,7 @@ void TStdForm::Setup(int index, int defaultLeft, int defaultTop) {
 
 void TStdForm::LoadSettings(int defaultLeft, int defaultTop) {
     // One read of the file for the whole section.
-    const TIniSection s = IniFile->ReadSection(std::to_string(Index));
+    TIniSection s = IniFile->ReadSection(std::to_string(Index));
     SetTitle(FromUtf8(s.ReadString("FormTitle", "LATEX")));
     Executable = FromUtf8(s.ReadString("Executable", "platex"));
     ExecOption = FromUtf8(s.ReadString("ExecOption", DefaultExecOption));
@@ -144,6 +144,7 @@ void TStdForm::LoadSettings(int defaultLeft, int defaultTop) {
         move(x(), top);
     }
     setVisible(s.ReadBool("Visible", true));
+    storedSection_ = s.ValuesRead();
 }
 
 int TStdForm::OuterWidth() const {
@@ -155,7 +156,8 @@ int TStdForm::OuterWidth() const {
 }
 
 void TStdForm::SaveSettings() {
-    // The section is written as a whole, in one replace of the file.
+    // The section is written in one replace of the file, but only the values this window changed
+    // (or the file lacks), so that another running copy's changes to the others stay.
     TIniWrites s;
     s.WriteString("FormTitle", ToUtf8(Title));
     s.WriteString("Executable", ToUtf8(Executable));
@@ -165,7 +167,7 @@ void TStdForm::SaveSettings() {
     s.WriteBool("Visible", isVisible());
     s.WriteInteger("Left", x());
     s.WriteInteger("Top", y());
-    IniFile->WriteSection(std::to_string(Index), s);
+    IniFile->WriteSection(std::to_string(Index), s, storedSection_);
 }
 
 void TStdForm::closeEvent(QCloseEvent* event) {

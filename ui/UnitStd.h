@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IniFile.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -10,7 +12,6 @@ class QColor;
 class QKeyEvent;
 class QLabel;
 class QMenu;
-class TIniFile;
 class TLogForm;
 
 // One of the program's button windows: a small tool window bound to one program and parameter
@@ -125,6 +126,9 @@ private:
     // The outer width, frame included, also before the window has first been shown.
     int OuterWidth() const;
     void SetTooltips(const QString& text);
+
+    // What this window knows its section to hold: the values it read, then those it saved.
+    TIniWrites storedSection_;
 };
 
 // The registry of button windows in creation order; it refers to the windows, never owns them.
