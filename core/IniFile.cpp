@@ -98,7 +98,7 @@ void TIniWrites::Remember(std::string_view key, std::string value) {
 TIniSection::TIniSection(std::string_view name, std::string_view lines)
     : name_(name), lines_(lines) {}
 
-std::string TIniSection::Text(std::string_view key, std::string_view def) const {
+std::string TIniSection::ReadString(std::string_view key, std::string_view def) const {
     const std::optional<std::string_view> value = FindIniValue(lines_, name_, key);
     if (!value) {
         return std::string(def);
@@ -106,26 +106,12 @@ std::string TIniSection::Text(std::string_view key, std::string_view def) const 
     return std::string(CapLength(StripEnclosingQuotes(TrimBlanks(*value))));
 }
 
-int32_t TIniSection::Integer(std::string_view key, int32_t def) const {
-    return ParseProfileInteger(Text(key, "")).value_or(def);
+int32_t TIniSection::ReadInteger(std::string_view key, int32_t def) const {
+    return ParseProfileInteger(ReadString(key, "")).value_or(def);
 }
 
-std::string TIniSection::ReadString(std::string_view key, std::string_view def) {
-    std::string value = Text(key, def);
-    read_.Remember(key, value);
-    return value;
-}
-
-int32_t TIniSection::ReadInteger(std::string_view key, int32_t def) {
-    const int32_t value = Integer(key, def);
-    read_.Remember(key, std::to_string(value));
-    return value;
-}
-
-bool TIniSection::ReadBool(std::string_view key, bool def) {
-    const bool value = Integer(key, def ? 1 : 0) != 0;
-    read_.Remember(key, BoolText(value));
-    return value;
+bool TIniSection::ReadBool(std::string_view key, bool def) const {
+    return ReadInteger(key, def ? 1 : 0) != 0;
 }
 
 TIniFile::TIniFile(std::string path, std::unique_ptr<SettingsStore> store)

@@ -26,7 +26,6 @@ public:
 
 private:
     friend class TIniFile;
-    friend class TIniSection;
     // Sets the key's value in place, or adds it at the end.
     void Remember(std::string_view key, std::string value);
 
@@ -34,27 +33,19 @@ private:
 };
 
 // One section's values as the file held them when TIniFile::ReadSection read it: several keys
-// taken from one read of the file, by the rules of TIniFile's reads. Each read also notes the
-// value it gave, as a write of that value would store it (ValuesRead).
+// taken from one read of the file, by the rules of TIniFile's reads.
 class TIniSection {
 public:
-    std::string ReadString(std::string_view key, std::string_view def);
-    int32_t ReadInteger(std::string_view key, int32_t def);
-    bool ReadBool(std::string_view key, bool def);
-
-    // What the reads so far gave, defaults included, so that a window can later write only what
-    // it changed.
-    const TIniWrites& ValuesRead() const { return read_; }
+    std::string ReadString(std::string_view key, std::string_view def) const;
+    int32_t ReadInteger(std::string_view key, int32_t def) const;
+    bool ReadBool(std::string_view key, bool def) const;
 
 private:
     friend class TIniFile;
     TIniSection(std::string_view name, std::string_view lines);
-    std::string Text(std::string_view key, std::string_view def) const;
-    int32_t Integer(std::string_view key, int32_t def) const;
 
     std::string name_;
     std::string lines_; // from the "[name]" line on; empty when the section is missing
-    TIniWrites read_;
 };
 
 // The settings file could not be written; the text names the file.

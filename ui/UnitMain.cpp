@@ -37,10 +37,12 @@ void TMainForm::MainFormCreate(const std::vector<std::string>& args) {
         ownedSubForms_.push_back(std::make_unique<TSubForm>(this, n));
         SubForms.Add(ownedSubForms_.back().get());
     }
-    TIniSection main = IniFile->ReadSection("MAIN");
-    SetColorCode(main.ReadInteger("ColorCode", 0));
-    SetStayOnTop(main.ReadBool("StayOnTop", true));
-    storedMain_ = main.ValuesRead();
+    const TIniSection main = IniFile->ReadSection("MAIN");
+    const int colorCode = main.ReadInteger("ColorCode", 0);
+    const bool stayOnTop = main.ReadBool("StayOnTop", true);
+    SetColorCode(colorCode);
+    SetStayOnTop(stayOnTop);
+    storedMain_ = MainValues(colorCode, stayOnTop);
     if (const std::optional<std::string> file = CommandLineSourceFile(args)) {
         SetSourceFile(FromUtf8(*file));
         // Reports its own errors, so that start-up goes on.
@@ -58,10 +60,14 @@ void TMainForm::SaveShutDownSettings() {
     for (const auto& sub : ownedSubForms_) {
         sub->SaveSettings();
     }
+    IniFile->WriteSection("MAIN", MainValues(ColorCode, StayOnTop), storedMain_);
+}
+
+TIniWrites TMainForm::MainValues(int colorCode, bool stayOnTop) {
     TIniWrites main;
-    main.WriteInteger("ColorCode", ColorCode);
-    main.WriteBool("StayOnTop", StayOnTop);
-    IniFile->WriteSection("MAIN", main, storedMain_);
+    main.WriteInteger("ColorCode", colorCode);
+    main.WriteBool("StayOnTop", stayOnTop);
+    return main;
 }
 
 void TMainForm::FormClose(QCloseEvent* event) {

@@ -34,6 +34,8 @@ private:
     // What shut-down writes after section 0: the secondary windows' sections in order 1 to 5,
     // then the program-wide colour scheme and stay-on-top flag.
     void SaveShutDownSettings();
+    // The program-wide values shut-down writes, in write order.
+    static TIniWrites MainValues(int colorCode, bool stayOnTop);
 
     // Owns the secondary windows that SubForms lists, until shut-down destroys them.
     std::vector<std::unique_ptr<TStdForm>> ownedSubForms_;

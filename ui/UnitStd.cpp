@@ -127,7 +127,7 @@ void TStdForm::Setup(int index, int defaultLeft, int defaultTop) {
 
 void TStdForm::LoadSettings(int defaultLeft, int defaultTop) {
     // One read of the file for the whole section.
-    TIniSection s = IniFile->ReadSection(std::to_string(Index));
+    const TIniSection s = IniFile->ReadSection(std::to_string(Index));
     SetTitle(FromUtf8(s.ReadString("FormTitle", "LATEX")));
     Executable = FromUtf8(s.ReadString("Executable", "platex"));
     ExecOption = FromUtf8(s.ReadString("ExecOption", DefaultExecOption));
@@ -143,8 +143,11 @@ void TStdForm::LoadSettings(int defaultLeft, int defaultTop) {
     if (TopIsUsable(top, screen.height())) {
         move(x(), top);
     }
-    setVisible(s.ReadBool("Visible", true));
-    storedSection_ = s.ValuesRead();
+    const bool visible = s.ReadBool("Visible", true);
+    setVisible(visible);
+    // What the file holds, as this window would write it back: a value the window keeps as it
+    // was read is not written again, even where the file spells it otherwise.
+    storedSection_ = SectionValues(visible, left, top);
 }
 
 int TStdForm::OuterWidth() const {
@@ -158,16 +161,21 @@ int TStdForm::OuterWidth() const {
 void TStdForm::SaveSettings() {
     // The section is written in one replace of the file, but only the values this window changed
     // (or the file lacks), so that another running copy's changes to the others stay.
+    IniFile->WriteSection(std::to_string(Index), SectionValues(isVisible(), x(), y()),
+                          storedSection_);
+}
+
+TIniWrites TStdForm::SectionValues(bool visible, int left, int top) const {
     TIniWrites s;
     s.WriteString("FormTitle", ToUtf8(Title));
     s.WriteString("Executable", ToUtf8(Executable));
     s.WriteString("ExecOption", ToUtf8(ExecOption));
     s.WriteBool("EnableLog", EnableLog);
     s.WriteString("LogExt", ToUtf8(LogExt));
-    s.WriteBool("Visible", isVisible());
-    s.WriteInteger("Left", x());
-    s.WriteInteger("Top", y());
-    IniFile->WriteSection(std::to_string(Index), s, storedSection_);
+    s.WriteBool("Visible", visible);
+    s.WriteInteger("Left", left);
+    s.WriteInteger("Top", top);
+    return s;
 }
 
 void TStdForm::closeEvent(QCloseEvent* event) {

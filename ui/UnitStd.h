@@ -126,6 +126,8 @@ private:
     // The outer width, frame included, also before the window has first been shown.
     int OuterWidth() const;
     void SetTooltips(const QString& text);
+    // The section's values in write order, with the window's other state as it is now.
+    TIniWrites SectionValues(bool visible, int left, int top) const;
 
     // What this window knows its section to hold: the values it read, then those it saved.
     TIniWrites storedSection_;

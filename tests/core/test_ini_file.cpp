@@ -266,7 +266,7 @@ TEST_F(IniFileTest, FailedWriteRaisesTheFileErrorAndKeepsTheContents) {
 
 TEST_F(IniFileTest, ReadSectionTakesEveryKeyFromOneRead) {
     file.contents = "[1]\nTop=1\n[0]\nFormTitle= 'x y' \nLeft=0x20\nVisible=0\n[2]\nTop=3\n";
-    TIniSection section = ini.ReadSection("0");
+    const TIniSection section = ini.ReadSection("0");
     EXPECT_EQ(section.ReadString("formtitle", "d"), "x y");
     EXPECT_EQ(section.ReadString("Top", " 'd' "), " 'd' ");
     EXPECT_EQ(section.ReadInteger("Left", 7), 32);
@@ -274,15 +274,6 @@ TEST_F(IniFileTest, ReadSectionTakesEveryKeyFromOneRead) {
     EXPECT_FALSE(section.ReadBool("Visible", true));
     EXPECT_TRUE(section.ReadBool("EnableLog", true));
     EXPECT_EQ(file.loads, 1);
-    // What each read gave, defaults included, as a write of it would store it; a key read
-    // twice holds the last reading.
-    const TIniWrites& read = section.ValuesRead();
-    EXPECT_EQ(read.Find("FORMTITLE"), "x y");
-    EXPECT_EQ(read.Find("Left"), "32");
-    EXPECT_EQ(read.Find("Top"), "7");
-    EXPECT_EQ(read.Find("Visible"), "0");
-    EXPECT_EQ(read.Find("EnableLog"), "1");
-    EXPECT_EQ(read.Find("LogExt"), std::nullopt);
 
     EXPECT_EQ(ini.ReadSection("5").ReadString("FormTitle", "LATEX"), "LATEX");
     file.unreadable = true;
@@ -365,11 +356,11 @@ TEST_F(IniFileTest, WriteSectionWithKnownValuesWritesOnlyChangesAndMissingKeys) 
         std::map<std::string, TIniFile*> copies{{"A", &ini}, {"B", &second}};
         std::map<std::string, TIniWrites> known;
         for (const auto& [name, copy] : copies) {
-            TIniSection read = copy->ReadSection("0");
-            read.ReadString("FormTitle", "LATEX");
-            read.ReadInteger("Left", -1);
-            read.ReadBool("EnableLog", true);
-            known[name] = read.ValuesRead();
+            // What the copy read, as it would write it back.
+            const TIniSection read = copy->ReadSection("0");
+            known[name].WriteString("FormTitle", read.ReadString("FormTitle", "LATEX"));
+            known[name].WriteInteger("Left", read.ReadInteger("Left", -1));
+            known[name].WriteBool("EnableLog", read.ReadBool("EnableLog", true));
         }
         for (const auto& step : c.steps) {
             if (std::string_view(step.copy) == "-") {
@@ -388,10 +379,9 @@ TEST_F(IniFileTest, WriteSectionWithKnownValuesWritesOnlyChangesAndMissingKeys) 
 
 TEST_F(IniFileTest, FailedWriteLeavesTheKnownValuesForTheNextTry) {
     file.contents = "[0]\nLeft=5\nTop=1\n";
-    TIniSection read = ini.ReadSection("0");
-    read.ReadInteger("Left", 0);
-    read.ReadInteger("Top", 0);
-    TIniWrites known = read.ValuesRead();
+    TIniWrites known;
+    known.WriteInteger("Left", 5);
+    known.WriteInteger("Top", 1);
     TIniWrites writes;
     writes.WriteInteger("Left", 8);
     writes.WriteInteger("Top", 1);

@@ -13,9 +13,9 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from desktop import (DragSource, Recorder, Screenshot, Tessaro, active_window, main_section,
-                     managed_windows, missing_tools, settings_file, stacking_order, wait_equal,
-                     wait_until, window_section, work_area, xdotool)
+from desktop import (DragSource, Recorder, Screenshot, Tessaro, Unwritable, active_window,
+                     main_section, managed_windows, missing_tools, settings_file, stacking_order,
+                     wait_equal, wait_until, window_section, work_area, xdotool)
 
 OPAQUE = "0xffffffff"
 TRANSLUCENT = "0x7f7f7f7f"  # level 127 of 255
@@ -239,8 +239,9 @@ class DesktopTest(unittest.TestCase):
         restarted_main = next(w for w in windows if w.frame_position() == (-1, 0))
         restarted_main.close()
         self.assertEqual(self.program.wait_for_exit(), 0)
-        # Read back, the default pattern has lost its enclosing quotes; all else is as before.
-        self.assertEqual(self.program.settings_text(), expected.replace('"%F"', "%F"))
+        # Nothing changed, so nothing is written: the file is as the first run left it (the default
+        # pattern, read back without its enclosing quotes, counts as unchanged).
+        self.assertEqual(self.program.settings_text(), expected)
 
     def test_termination_request(self):
         """SIGTERM ends the program as closing the main window does, with every setting saved."""
@@ -253,6 +254,44 @@ class DesktopTest(unittest.TestCase):
         self.assertEqual(self.program.settings_text(), settings_file(
             window_section(0, -1, 0), window_section(1, 500, 200),
             *(window_section(n, -1, n * height) for n in range(2, 6)), main_section()))
+
+    def test_unwritable_settings(self):
+        """A settings file that cannot be written: closing the main window shows the error report
+        and the program goes on with the file untouched, the changes still held; once the file
+        can be written, the next close saves them and ends the program."""
+        windows, height = self.start_without_settings()
+        main, first, second = windows[0], windows[1], windows[2]
+        # Closed while the file can be written: section 1 is stored, section 0 has nothing new.
+        first.close()
+        wait_until(lambda: not first.viewable(), "window 1 to be hidden")
+        wait_equal(self.program.settings_text, window_section(1, -1, height), "window 1's section")
+        before = self.program.settings.read_bytes()
+
+        fault = Unwritable(self.program.folder, self.program.settings)
+        self.addCleanup(fault.undo)
+        if not fault.holds():
+            self.skipTest("no file can be made unwritable here")
+        second.move_to(400, 300)
+        wait_equal(second.frame_position, (400, 300), "window 2 to stand at 400,300")
+
+        for attempt in range(2):
+            main.close()
+            report = self.program.dialog("Tessaro")
+            self.program.assert_running()
+            self.assertTrue(main.viewable(), f"close {attempt + 1}")
+            self.assertEqual(self.program.settings.read_bytes(), before, f"close {attempt + 1}")
+            report.activate()
+            xdotool("key", "Return")
+            wait_until(lambda: "Tessaro" not in self.program.titled_windows(),
+                       "the report to be dismissed")
+
+        fault.undo()
+        main.close()
+        self.assertEqual(self.program.wait_for_exit(), 0)
+        self.assertEqual(self.program.settings_text(), settings_file(
+            window_section(1, -1, height, visible=False), window_section(0, -1, 0),
+            window_section(2, 400, 300),
+            *(window_section(n, -1, n * height) for n in range(3, 6)), main_section()))
 
 
 if __name__ == "__main__":
