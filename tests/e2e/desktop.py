@@ -102,7 +102,8 @@ def stacking_order():
 def managed_windows(pid):
     """The windows the window manager manages for a process: mapped top-level windows."""
     windows = []
-    for line in run("wmctrl", "-lp").splitlines():
+    # wmctrl fails when a window goes or comes while it reads the list; the next poll sees it.
+    for line in run("wmctrl", "-lp", check=False).splitlines():
         fields = line.split(None, 4)
         if len(fields) >= 4 and int(fields[2]) == pid:
             windows.append(Window(int(fields[0], 16)))
