@@ -64,6 +64,25 @@ std::string BoolText(bool value) {
 SettingsWriteError::SettingsWriteError(const std::string& path)
     : TessaroError(path + " に書き込めません") {}
 
+TIniSection::TIniSection(std::string_view name, std::string_view lines)
+    : name_(name), lines_(lines) {}
+
+std::string TIniSection::ReadString(std::string_view key, std::string_view def) const {
+    const std::optional<std::string_view> value = FindIniValue(lines_, name_, key);
+    if (!value) {
+        return std::string(def);
+    }
+    return std::string(CapLength(StripEnclosingQuotes(TrimBlanks(*value))));
+}
+
+int32_t TIniSection::ReadInteger(std::string_view key, int32_t def) const {
+    return ParseProfileInteger(ReadString(key, "")).value_or(def);
+}
+
+bool TIniSection::ReadBool(std::string_view key, bool def) const {
+    return ReadInteger(key, def ? 1 : 0) != 0;
+}
+
 void TIniWrites::WriteString(std::string_view key, std::string_view value) {
     values_.emplace_back(key, value);
 }
@@ -93,25 +112,6 @@ void TIniWrites::Remember(std::string_view key, std::string value) {
         }
     }
     values_.emplace_back(key, std::move(value));
-}
-
-TIniSection::TIniSection(std::string_view name, std::string_view lines)
-    : name_(name), lines_(lines) {}
-
-std::string TIniSection::ReadString(std::string_view key, std::string_view def) const {
-    const std::optional<std::string_view> value = FindIniValue(lines_, name_, key);
-    if (!value) {
-        return std::string(def);
-    }
-    return std::string(CapLength(StripEnclosingQuotes(TrimBlanks(*value))));
-}
-
-int32_t TIniSection::ReadInteger(std::string_view key, int32_t def) const {
-    return ParseProfileInteger(ReadString(key, "")).value_or(def);
-}
-
-bool TIniSection::ReadBool(std::string_view key, bool def) const {
-    return ReadInteger(key, def ? 1 : 0) != 0;
 }
 
 TIniFile::TIniFile(std::string path, std::unique_ptr<SettingsStore> store)

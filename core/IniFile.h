@@ -13,6 +13,22 @@
 class SettingsStore;
 class TIniFile;
 
+// One section's values as the file held them when TIniFile::ReadSection read it: several keys
+// taken from one read of the file, by the rules of TIniFile's reads.
+class TIniSection {
+public:
+    std::string ReadString(std::string_view key, std::string_view def) const;
+    int32_t ReadInteger(std::string_view key, int32_t def) const;
+    bool ReadBool(std::string_view key, bool def) const;
+
+private:
+    friend class TIniFile;
+    TIniSection(std::string_view name, std::string_view lines);
+
+    std::string name_;
+    std::string lines_; // from the "[name]" line on; empty when the section is missing
+};
+
 // Values for one section, in order: gathered for TIniFile::WriteSection to write together, or
 // what one copy of the program knows a section to hold.
 class TIniWrites {
@@ -30,22 +46,6 @@ private:
     void Remember(std::string_view key, std::string value);
 
     std::vector<std::pair<std::string, std::string>> values_;
-};
-
-// One section's values as the file held them when TIniFile::ReadSection read it: several keys
-// taken from one read of the file, by the rules of TIniFile's reads.
-class TIniSection {
-public:
-    std::string ReadString(std::string_view key, std::string_view def) const;
-    int32_t ReadInteger(std::string_view key, int32_t def) const;
-    bool ReadBool(std::string_view key, bool def) const;
-
-private:
-    friend class TIniFile;
-    TIniSection(std::string_view name, std::string_view lines);
-
-    std::string name_;
-    std::string lines_; // from the "[name]" line on; empty when the section is missing
 };
 
 // The settings file could not be written; the text names the file.

@@ -14,6 +14,8 @@ if [ "${1:-}" = "--test" ]; then
                python3 imagemagick)
     # the libFuzzer runtime for fuzz/run.sh
     packages+=(libclang-rt-14-dev)
+    # chattr, with which the end-to-end tests make the settings file unwritable for root
+    packages+=(e2fsprogs)
 fi
 
 missing=()

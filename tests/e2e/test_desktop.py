@@ -256,30 +256,33 @@ class DesktopTest(unittest.TestCase):
             *(window_section(n, -1, n * height) for n in range(2, 6)), main_section()))
 
     def test_unwritable_settings(self):
-        """A settings file that cannot be written: closing the main window shows the error report
-        and the program goes on with the file untouched, the changes still held; once the file
-        can be written, the next close saves them and ends the program."""
+        """A settings file that cannot be written: closing a secondary window whose section has
+        nothing new hides it without a write; closing the main window then shows the error report
+        each time and the program goes on with the file untouched, its changes still held; once
+        the file can be written, the next close saves them and ends the program."""
         windows, height = self.start_without_settings()
-        main, first, second = windows[0], windows[1], windows[2]
-        # Closed while the file can be written: section 1 is stored, section 0 has nothing new.
-        first.close()
-        wait_until(lambda: not first.viewable(), "window 1 to be hidden")
-        wait_equal(self.program.settings_text, window_section(1, -1, height), "window 1's section")
-        before = self.program.settings.read_bytes()
+        windows[0].close()
+        self.assertEqual(self.program.wait_for_exit(), 0)
+        first_run = self.program.settings.read_bytes()
+        self.program.start()
+        windows = sorted(self.program.windows(), key=lambda w: w.frame_position()[1])
+        main, second, third = windows[0], windows[2], windows[3]
 
         fault = Unwritable(self.program.folder, self.program.settings)
         self.addCleanup(fault.undo)
         if not fault.holds():
             self.skipTest("no file can be made unwritable here")
+        third.close()
+        wait_until(lambda: not third.viewable(), "window 3 to be hidden")
         second.move_to(400, 300)
         wait_equal(second.frame_position, (400, 300), "window 2 to stand at 400,300")
 
-        for attempt in range(2):
+        for attempt in (1, 2):
             main.close()
             report = self.program.dialog("Tessaro")
             self.program.assert_running()
-            self.assertTrue(main.viewable(), f"close {attempt + 1}")
-            self.assertEqual(self.program.settings.read_bytes(), before, f"close {attempt + 1}")
+            self.assertTrue(main.viewable(), f"close {attempt}")
+            self.assertEqual(self.program.settings.read_bytes(), first_run, f"close {attempt}")
             report.activate()
             xdotool("key", "Return")
             wait_until(lambda: "Tessaro" not in self.program.titled_windows(),
@@ -289,10 +292,10 @@ class DesktopTest(unittest.TestCase):
         main.close()
         self.assertEqual(self.program.wait_for_exit(), 0)
         self.assertEqual(self.program.settings_text(), settings_file(
-            window_section(1, -1, height, visible=False), window_section(0, -1, 0),
-            window_section(2, 400, 300),
-            *(window_section(n, -1, n * height) for n in range(3, 6)), main_section()))
-
+            window_section(0, -1, 0), window_section(1, -1, height),
+            window_section(2, 400, 300), window_section(3, -1, 3 * height, visible=False),
+            window_section(4, -1, 4 * height), window_section(5, -1, 5 * height),
+            main_section()))
 
 if __name__ == "__main__":
     if not os.environ.get("DISPLAY"):
