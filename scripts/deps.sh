@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Tessaro needs to build, run and be tested; does nothing when all are present.
+# Installs the Debian packages Tessaro needs to build and run, and with --package to make its Debian
+# package or with --test to be tested; does nothing when all are present.
 set -euo pipefail
 
 packages=(
@@ -16,6 +17,13 @@ if [ "${1:-}" = "--test" ]; then
     packages+=(libclang-rt-14-dev)
     # chattr, with which the end-to-end tests make the settings file unwritable for root
     packages+=(e2fsprogs)
+    # the package test's checks of the Debian package
+    packages+=(lintian appstream)
+fi
+# scripts/package.sh and the package test make the Debian package (CPack's dependency
+# computation needs dpkg-shlibdeps and file).
+if [ "${1:-}" = "--package" ] || [ "${1:-}" = "--test" ]; then
+    packages+=(dpkg-dev file)
 fi
 
 missing=()
