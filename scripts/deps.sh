@@ -16,6 +16,8 @@ if [ "${1:-}" = "--test" ]; then
                python3 imagemagick)
     # the libFuzzer runtime for fuzz/run.sh
     packages+=(libclang-rt-14-dev)
+    # chattr, with which the end-to-end tests make the settings file unwritable for root
+    packages+=(e2fsprogs)
     # the package test's checks of the Debian package
     packages+=(lintian appstream)
 fi
