@@ -56,15 +56,15 @@ QString FolderOf(const QString& path) {
     return FromUtf8(SplitSourcePath(ToUtf8(path)).dir);
 }
 
-void ShowMissing(const QString& kind, const QString& path) {
-    ShowErrorMessage(kind + u'"' + path + QStringLiteral("\"がみつかりません."));
+void ShowMissing(QWidget* owner, const QString& kind, const QString& path) {
+    ShowErrorMessage(owner, kind + u'"' + path + QStringLiteral("\"がみつかりません."));
 }
 
 } // namespace
 
 void TStdForm::Run() {
     if (!IsExistingFile(SourceFile)) {
-        ShowMissing(QStringLiteral("ファイル"), SourceFile);
+        ShowMissing(this, QStringLiteral("ファイル"), SourceFile);
         return;
     }
     delete LogForm;
@@ -82,11 +82,11 @@ void TStdForm::Run() {
 }
 
 void TStdForm::MenuItemExecuteClick() {
-    ReportingErrors([this] { Run(); });
+    ReportingErrors(this, [this] { Run(); });
 }
 
 void TStdForm::MenuItemOpenClick() {
-    ReportingErrors([this] { OpenAndRun(); });
+    ReportingErrors(this, [this] { OpenAndRun(); });
 }
 
 void TStdForm::OpenAndRun() {
@@ -100,7 +100,7 @@ void TStdForm::OpenAndRun() {
 
 void TStdForm::WMDropFiles(const QStringList& paths) {
     activateWindow();
-    ReportingErrors([this, &paths] {
+    ReportingErrors(this, [this, &paths] {
         for (const QString& path : paths) {
             SetSourceFile(path);
             Run();
@@ -135,10 +135,10 @@ void TStdForm::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TStdForm::MenuItemFolder1Click() {
-    ReportingErrors([this] {
+    ReportingErrors(this, [this] {
         const QString dir = FolderOf(SourceFile);
         if (!IsExistingFolder(dir)) {
-            ShowMissing(QStringLiteral("フォルダ"), dir);
+            ShowMissing(this, QStringLiteral("フォルダ"), dir);
             return;
         }
         Platform().launcher->ShellOpen(ShellRequest{ToUtf8(dir), std::nullopt, std::nullopt});
@@ -146,11 +146,11 @@ void TStdForm::MenuItemFolder1Click() {
 }
 
 void TStdForm::MenuItemShellClick() {
-    ReportingErrors([this] {
+    ReportingErrors(this, [this] {
         const QString dir = FolderOf(SourceFile);
         const QString shell = GetCommandShell();
         if (!IsExistingFolder(dir)) {
-            ShowMissing(QStringLiteral("フォルダ"), dir);
+            ShowMissing(this, QStringLiteral("フォルダ"), dir);
             return;
         }
         Platform().launcher->ShellOpen(ShellRequest{ToUtf8(shell), std::nullopt, ToUtf8(dir)});
@@ -158,10 +158,10 @@ void TStdForm::MenuItemShellClick() {
 }
 
 void TStdForm::MenuItemLogClick() {
-    ReportingErrors([this] {
+    ReportingErrors(this, [this] {
         const QString path = FromUtf8(LogPathFor(ToUtf8(SourceFile), ToUtf8(LogExt)));
         if (!IsExistingFile(path)) {
-            ShowMissing(QStringLiteral("ファイル"), path);
+            ShowMissing(this, QStringLiteral("ファイル"), path);
             MenuItemLog->setEnabled(false);
             return;
         }

@@ -10,6 +10,7 @@
 #include "ShellLauncher.h"
 #include "UnitMain.h"
 #include "Utf8.h"
+#include "WindowAttributes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -289,6 +290,8 @@ void TWholeConfigForm::WindowCheckListBoxClickCheck() {
         MainForm->SubForms.Items(i - 1)->setVisible(WindowCheckListBox->item(i)->checkState() ==
                                                     Qt::Checked);
     }
+    // A window shown again opens on top of its layer, over this dialog.
+    RaiseModalWindows();
 }
 
 void TWholeConfigForm::ColorListBoxClick() {
@@ -383,5 +386,5 @@ bool TWholeConfigForm::FormClose(int result) {
     if (result != QDialog::Accepted) {
         return true;
     }
-    return ReportingErrors([this] { SetCommandShell(LabeledEditShell->text()); });
+    return ReportingErrors(this, [this] { SetCommandShell(LabeledEditShell->text()); });
 }
