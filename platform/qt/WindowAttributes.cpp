@@ -43,7 +43,9 @@ int ModalDepth(const QWidget* window) {
 // Changing them back and forth instead would make Qt re-create the window at its next showing.
 void RequestAboveState(const QWindow* window) {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
+    // Other platforms may offer the interface without an X connection.
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr ||
+        x11->connection() == nullptr) {
         return;
     }
     xcb_connection_t* connection = x11->connection();
