@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Tessaro needs to build, run and be tested; does nothing when all are present.
+# Installs the Debian packages Tessaro needs to build and run, and with --package to make its Debian
+# package or with --test to be tested; does nothing when all are present.
 set -euo pipefail
 
 packages=(
@@ -17,6 +18,13 @@ if [ "${1:-}" = "--test" ]; then
     packages+=(weston xwayland qt6-wayland)
     # the libFuzzer runtime for fuzz/run.sh
     packages+=(libclang-rt-14-dev)
+    # the package test's checks of the Debian package
+    packages+=(lintian appstream)
+fi
+# scripts/package.sh and the package test make the Debian package (CPack's dependency
+# computation needs dpkg-shlibdeps and file).
+if [ "${1:-}" = "--package" ] || [ "${1:-}" = "--test" ]; then
+    packages+=(dpkg-dev file)
 fi
 
 missing=()

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "Version.h"
+
 #include <QString>
 
 // Who makes Tessaro and where to reach them; shown on the version page of the program-wide
 // settings dialog.
 namespace About {
 inline const QString ProductName = QStringLiteral("Tessaro");
-inline const QString Version = QStringLiteral("Ver. 1.04");
+inline const QString Version = QStringLiteral("Ver. " TESSARO_VERSION);
 inline const QString MakerName = QStringLiteral("Tessaro developers");
 inline const QString Credit = QStringLiteral("Copyright © ") + MakerName;
 inline const QString HomePage = QStringLiteral("https://tessaro.example.org/");
