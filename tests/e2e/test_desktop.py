@@ -254,6 +254,34 @@ class DesktopTest(unittest.TestCase):
             window_section(0, -1, 0), window_section(1, 500, 200),
             *(window_section(n, -1, n * height) for n in range(2, 6)), main_section()))
 
+    def test_termination_while_reading_a_large_log(self):
+        """SIGTERM while a viewer still reads a huge log ends the program at once, as closing the
+        main window does, with every setting saved."""
+        recorder = Recorder(self.folder)
+        self.program.settings.write_text(titled_settings(
+            window_0={"Executable": recorder.path, "ExecOption": "%F"}))
+        source = self.source_folder("paper")
+        (source / "main.tex").touch()
+        # 16 GiB of zeros in a sparse file: no room on the disk, minutes of reading.
+        with open(source / "main.log", "wb") as log:
+            log.truncate(16 << 30)
+        self.program.start(source / "main.tex")
+        self.assertEqual(recorder.wait_for_runs(1), [[str(source), "main.tex"]])
+        windows = self.program.button_windows()
+        windows[1].move_to(500, 200)
+        wait_equal(windows[1].frame_position, (500, 200), "window 1 to stand at 500,200")
+
+        self.program.choose_from_menu(windows[0], "l")
+        viewer = self.program.dialog(str(source / "main.log"))
+        wait_until(viewer.viewable, "the viewer to be shown")
+        self.program.terminate()
+        self.assertEqual(self.program.wait_for_exit(), 0)
+        for n in range(6):
+            self.assertEqual(self.program.settings_value(str(n), "FormTitle"), f"Window {n}")
+        self.assertEqual(self.program.settings_value("1", "Left"), "500")
+        self.assertEqual(self.program.settings_value("1", "Top"), "200")
+        self.assertEqual(self.program.settings_value("MAIN", "StayOnTop"), "1")
+
 
 if __name__ == "__main__":
     if not os.environ.get("DISPLAY"):
