@@ -22,12 +22,13 @@ QWidget* BoxOwner(QWidget* owner) {
     return QApplication::activeWindow();
 }
 
-// The frame the window manager is going to give the box, taken from a shown window of the
-// program: the box's own is unknown until it is mapped.
+// The frame the window manager is going to give the box, taken from a shown window of the program
+// that has a fixed size like the box (a resizable one has wider edges): the box's own is unknown
+// until it is mapped.
 QMargins ExpectedFrame() {
     for (const QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->windowHandle() != nullptr &&
-            !w->windowHandle()->frameMargins().isNull()) {
+        if (w->isVisible() && w->minimumSize() == w->maximumSize() &&
+            w->windowHandle() != nullptr && !w->windowHandle()->frameMargins().isNull()) {
             return w->windowHandle()->frameMargins();
         }
     }
