@@ -93,7 +93,8 @@ int main(int argc, char* argv[]) {
     InstallDesktopPlatform();
     const QString folder = log.left(log.lastIndexOf(u'/') + 1);
     StartProgram((folder + QStringLiteral("tessaro.INI")).toStdString(), {});
-    MainForm->SetSourceFile(log.left(log.lastIndexOf(u'.')) + QStringLiteral(".tex"));
+    MainForm->SetSourceFile(
+        (log.left(log.lastIndexOf(u'.')) + QStringLiteral(".tex")).toStdString());
     MainForm->SetLogExt(log.mid(log.lastIndexOf(u'.') + 1));
     const auto start = Clock::now();
     MainForm->MenuItemLogClick();

@@ -1,6 +1,7 @@
 #include "UnitStd.h"
 
 #include "ColorSchemes.h"
+#include "CommandPattern.h"
 #include "IniFile.h"
 #include "InterfaceFont.h"
 #include "PlatformServices.h"
@@ -12,16 +13,16 @@
 #include "UnitWholeConfig.h"
 #include "Utf8.h"
 #include "WindowAttributes.h"
+#include "WindowCaption.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QFontMetrics>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 #include <cstdint>
 #include <limits>
 
@@ -35,6 +36,16 @@ constexpr int ClientHeight = 50;
 const QString DropHint = QStringLiteral("ファイルをドロップしてください");
 const QString RunHint = QStringLiteral("ダブルクリックで実行します");
 const char* const DefaultExecOption = "\"%F\"";
+
+bool HasFrame(const QWidget* window) {
+    return window->frameGeometry().size() != window->size();
+}
+
+// Mapped and framed by the window system, which has then given the window its place.
+bool IsMapped(const QWidget* window) {
+    return window->windowHandle() != nullptr && window->windowHandle()->isExposed() &&
+           HasFrame(window);
+}
 
 bool FitsInt32(int64_t value) {
     return value >= std::numeric_limits<int32_t>::min() &&
@@ -61,10 +72,6 @@ void ShowSettingsDialog(QDialog* dialog) {
     delete guard;
 }
 
-QString FileNamePart(const QString& path) {
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
-
 } // namespace
 
 TStdForm::TStdForm(QWidget* owner) : QWidget(owner, Qt::Tool) {
@@ -83,10 +90,7 @@ void TStdForm::BuildDesign() {
     setAutoFillBackground(true);
     SetBackgroundColor(palette().color(QPalette::Dark));
 
-    TitleLabel = new QLabel(this);
-    TitleLabel->setTextFormat(Qt::PlainText);
-    TitleLabel->setAlignment(Qt::AlignCenter);
-    TitleLabel->setWordWrap(true);
+    TitleLabel = new TTitleLabel(this);
 
     PopupMenu1 = new QMenu(this);
     const auto item = [this](const char* caption, void (TStdForm::*handler)()) {
@@ -139,22 +143,37 @@ void TStdForm::LoadSettings(int defaultLeft, int defaultTop) {
     const int left = s.ReadInteger("Left", defaultLeft);
     const int top = s.ReadInteger("Top", defaultTop);
 
-    const QRect screen = Platform().screen->ScreenGeometry();
-    if (LeftIsUsable(left, OuterWidth(), screen.width())) {
-        move(left, y());
-    }
-    if (TopIsUsable(top, screen.height())) {
-        move(x(), top);
-    }
+    storedPosition_ = StoredPosition{left, top};
+    PlaceStoredPosition();
     setVisible(s.ReadBool("Visible", true));
 }
 
-int TStdForm::OuterWidth() const {
-    if (isVisible() || MainForm == nullptr || !MainForm->isVisible()) {
-        return frameGeometry().width();
+void TStdForm::PlaceStoredPosition() {
+    if (!storedPosition_) {
+        return;
     }
-    // Not yet mapped: the frame is the one the window manager gave the main window.
-    return width() + MainForm->frameGeometry().width() - MainForm->width();
+    const auto [left, top] = *storedPosition_;
+    const QRect screen = Platform().screen->ScreenGeometry();
+    const bool leftUsable = LeftIsUsable(left, OuterRect().width(), screen.width());
+    const bool topUsable = TopIsUsable(top, screen.height());
+    if (leftUsable && topUsable) {
+        move(left, top);
+    } else if (IsMapped(this)) {
+        move(leftUsable ? left : x(), topUsable ? top : y());
+    } else {
+        return;
+    }
+    storedPosition_.reset();
+}
+
+QRect TStdForm::OuterRect() const {
+    if (HasFrame(this)) {
+        return frameGeometry();
+    }
+    const QSize frame = MainForm != nullptr && HasFrame(MainForm)
+                            ? MainForm->frameGeometry().size() - MainForm->size()
+                            : QSize(0, 0);
+    return QRect(pos(), size() + frame);
 }
 
 void TStdForm::SaveSettings() {
@@ -166,8 +185,12 @@ void TStdForm::SaveSettings() {
     s.WriteBool("EnableLog", EnableLog);
     s.WriteString("LogExt", ToUtf8(LogExt));
     s.WriteBool("Visible", isVisible());
-    s.WriteInteger("Left", x());
-    s.WriteInteger("Top", y());
+    // A window that never got its place (hidden since start-up, a coordinate that failed its
+    // test) keeps the position it was given.
+    const QPoint position =
+        storedPosition_ ? QPoint(storedPosition_->left, storedPosition_->top) : pos();
+    s.WriteInteger("Left", position.x());
+    s.WriteInteger("Top", position.y());
     IniFile->WriteSection(std::to_string(Index), s);
 }
 
@@ -201,8 +224,8 @@ void TStdForm::Exit1Click() {
 
 void TStdForm::SetTitle(const QString& text) {
     Title = text;
-    setWindowTitle(text);
-    SetSourceFile(QString());
+    SetWindowCaption(this, text);
+    SetSourceFile(std::string());
 }
 
 void TStdForm::SetExecutable(const QString& text) {
@@ -221,10 +244,11 @@ void TStdForm::SetEnableLog(bool flag) {
     EnableLog = flag;
 }
 
-void TStdForm::SetSourceFile(const QString& path) {
+void TStdForm::SetSourceFile(const std::string& path) {
     SourceFile = path;
-    const bool hasFile = !SourceFile.isEmpty();
-    UpdateTitleLabel(hasFile ? FileNamePart(SourceFile) : QStringLiteral("[") + Title + u']');
+    const bool hasFile = !SourceFile.empty();
+    UpdateTitleLabel(hasFile ? FromUtf8(SplitSourcePath(SourceFile).name)
+                             : QStringLiteral("[") + Title + u']');
     MenuItemExecute->setEnabled(hasFile);
     PopupMenu1->setDefaultAction(hasFile ? MenuItemExecute : MenuItemOpen);
     MenuItemFolder1->setEnabled(hasFile);
@@ -245,30 +269,25 @@ void TStdForm::UpdateTitleLabel(const QString& text) {
     TitleLabel->setPalette(hidden);
     TitleLabel->repaint();
 
-    TitleLabel->setText(text);
     QFont font = TitleLabel->font();
-    font.setUnderline(!SourceFile.isEmpty());
-    font.setBold(SourceFile.isEmpty());
+    font.setUnderline(!SourceFile.empty());
+    font.setBold(SourceFile.empty());
     font.setPointSize(9);
-    if (ClientWidth - QFontMetrics(font).horizontalAdvance(text) <= 0) {
+    if (ClientWidth - TTitleLabel::OneLineWidth(text, font) <= 0) {
         font.setPointSize(8);
     }
-    TitleLabel->setFont(font);
-
-    // Measured as the label draws it: broken into centred lines at the client width less 16,
-    // wider than that only where a part allows no break.
-    const QRect lines = QFontMetrics(font).boundingRect(QRect(0, 0, ClientWidth - 16, 0x7FFF),
-                                                        Qt::AlignHCenter | Qt::TextWordWrap, text);
-    const int width = lines.width();
-    const int height = lines.height();
-    TitleLabel->setGeometry((ClientWidth - width) / 2, (ClientHeight - height) / 2, width, height);
+    // Broken into centred lines at the client width less 16, wider only where a part allows no
+    // break; the label draws exactly these lines.
+    TitleLabel->LayOut(text, font, ClientWidth - 16);
+    TitleLabel->move((ClientWidth - TitleLabel->width()) / 2,
+                     (ClientHeight - TitleLabel->height()) / 2);
 }
 
 void TStdForm::UpdateTitleColor() {
     const ColorScheme& scheme = ColorSchemes[static_cast<size_t>(NormalizeColorCode(ColorCode))];
     QPalette colors = TitleLabel->palette();
-    colors.setColor(QPalette::WindowText, ToQColor(SourceFile.isEmpty() ? scheme.titleWithoutFile
-                                                                        : scheme.titleWithFile));
+    colors.setColor(QPalette::WindowText,
+                    ToQColor(SourceFile.empty() ? scheme.titleWithoutFile : scheme.titleWithFile));
     TitleLabel->setPalette(colors);
 }
 

@@ -122,6 +122,28 @@ class DesktopTest(unittest.TestCase):
         xdotool("key", "Return")
         self.assertEqual(recorder.wait_for_runs(4)[3], runs[2])
 
+    def test_drop_of_a_name_that_is_not_utf8(self):
+        """A file named in Shift-JIS, as old archives name them, dropped from another program: the
+        window's program receives the name's exact bytes."""
+        recorder = Recorder(self.folder)
+        self.program.settings.write_text(titled_settings(
+            window_1={"Executable": recorder.path, "ExecOption": "%F %B"}))
+        source = self.source_folder("old archive")
+        name = "論文 第1稿.tex".encode("shift_jis")
+        path = os.fsencode(source) + b"/" + name
+        with open(path, "wb"):
+            pass
+        self.program.start()
+        target = self.program.window("Window 1")
+
+        drag = DragSource(os.environ["TESSARO_E2E_DRAG_SOURCE"], self.folder, [os.fsdecode(path)])
+        self.addCleanup(drag.stop)
+        self.assertEqual(drag.drag_onto(target), "finished copy")
+
+        runs = recorder.wait_for_runs(1)
+        self.assertEqual([[os.fsencode(field) for field in run] for run in runs],
+                         [[os.fsencode(source), name, name[:-len(b".tex")]]])
+
     def test_arrow_keys_and_enter(self):
         """The arrow keys activate the nearest window in their direction; Enter runs the window's
         file again."""

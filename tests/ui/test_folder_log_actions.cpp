@@ -57,7 +57,7 @@ private:
     // A secondary window whose source file w/x.tex has just been run, so every action is enabled.
     struct Setup {
         Setup() {
-            w->SetSourceFile(source);
+            w->SetSourceFile(source.toStdString());
             w->MenuItemExecute->trigger();
             launcher.requests.clear();
         }
@@ -109,7 +109,7 @@ private slots:
         QFETCH(QString, missingFolder);
         Setup s;
         SetCommandShell(QStringLiteral("my-term"));
-        s.w->SetSourceFile(source.replace("<src>", s.src.Path()));
+        s.w->SetSourceFile(source.replace("<src>", s.src.Path()).toStdString());
         (action == "folder" ? s.w->MenuItemFolder1 : s.w->MenuItemShell)->trigger();
 
         launch.replaceInStrings("<src>", s.src.Path());
@@ -160,7 +160,7 @@ private slots:
         QFETCH(QString, log);
         Setup s;
         s.w->SetLogExt(logExt);
-        s.w->SetSourceFile(s.Make(source));
+        s.w->SetSourceFile(s.Make(source).toStdString());
         s.w->MenuItemExecute->trigger();
         const QString path = s.Make(log, "the log");
 

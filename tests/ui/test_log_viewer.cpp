@@ -61,7 +61,7 @@ private:
     // A secondary window whose source file w/x.tex has just been run; Open shows a log.
     struct Setup {
         Setup() {
-            w->SetSourceFile(source);
+            w->SetSourceFile(source.toStdString());
             w->MenuItemExecute->trigger();
         }
         // Writes w/x.log and opens it in a viewer, shown and read to its end.
