@@ -372,7 +372,7 @@ private:
 
     // Runs the window's program on a new source file and opens the log it wrote.
     static TLogForm* OpenViewer(TStdForm* w, const SourceFolder& src) {
-        w->SetSourceFile(src.Make(QStringLiteral("x.tex")));
+        w->SetSourceFile(src.Make(QStringLiteral("x.tex")).toStdString());
         w->MenuItemExecute->trigger();
         src.Make(QStringLiteral("x.log"), "log");
         w->MenuItemLog->trigger();
