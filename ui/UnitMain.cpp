@@ -14,7 +14,7 @@ TMainForm* MainForm = nullptr;
 
 TMainForm::TMainForm(const std::vector<std::string>& args) {
     MainForm = this;
-    ReportingErrors([this, &args] { MainFormCreate(args); });
+    ReportingErrors(this, [this, &args] { MainFormCreate(args); });
 }
 
 TMainForm::~TMainForm() {
@@ -22,7 +22,7 @@ TMainForm::~TMainForm() {
     // then reach windows already destroyed.
     QObject::disconnect(QCoreApplication::instance(), nullptr, this, nullptr);
     hide();
-    ReportingErrors([this] { MainFormDestroy(); });
+    ReportingErrors(this, [this] { MainFormDestroy(); });
     ownedSubForms_.clear();
     StdForms->Clear();
     MainForm = nullptr;
@@ -99,6 +99,8 @@ void TMainForm::SetStayOnTop(bool flag) {
     for (int i = 0; i < SubForms.Count(); ++i) {
         SubForms.Items(i)->SetStayOnTop(flag);
     }
+    // An open dialog or message box stays above the windows it blocks.
+    RaiseModalWindows();
     FlushWindowSystem();
 }
 

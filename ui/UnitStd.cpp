@@ -67,6 +67,7 @@ bool TopIsUsable(int64_t top, int64_t screenHeight) {
 // already destroyed with its owner while it ran.
 void ShowSettingsDialog(QDialog* dialog) {
     const QPointer<QDialog> guard(dialog);
+    KeepModalWindowOnTop(dialog);
     dialog->exec();
     delete guard;
 }
@@ -125,6 +126,8 @@ void TStdForm::Setup(int index, int defaultLeft, int defaultTop) {
     LoadSettings(defaultLeft, defaultTop);
     StdForms->Add(this);
     setAcceptDrops(true);
+    // The drop hint matters most while the user drags from another application.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     SetTooltips(DropHint);
     SettleWhenShown();
 }
@@ -206,7 +209,7 @@ void TStdForm::closeEvent(QCloseEvent* event) {
 }
 
 void TStdForm::FormClose(QCloseEvent* event) {
-    if (ReportingErrors([this] { SaveSettings(); })) {
+    if (ReportingErrors(this, [this] { SaveSettings(); })) {
         event->accept();
     } else {
         event->ignore();
