@@ -9,13 +9,18 @@ packages=(
     libgtest-dev googletest
     libicu-dev
     fonts-ipafont-gothic
+    qt6-translations-l10n
     xdg-utils
 )
 if [ "${1:-}" = "--test" ]; then
     packages+=(xvfb xauth openbox xdotool x11-utils wmctrl xterm desktop-file-utils clang
                python3 imagemagick)
+    # a Wayland desktop with Xwayland for tests/e2e/run_wayland_desktop.sh
+    packages+=(weston xwayland qt6-wayland)
     # the libFuzzer runtime for fuzz/run.sh
     packages+=(libclang-rt-14-dev)
+    # chattr, with which the end-to-end tests make the settings file unwritable for root
+    packages+=(e2fsprogs)
     # the package test's checks of the Debian package
     packages+=(lintian appstream)
 fi

@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "DesktopIntegration.h"
 #include "FileSettingsStore.h"
 #include "IniFile.h"
 #include "UnitMain.h"
@@ -21,6 +22,9 @@ void StartProgram(const std::string& settingsPath, const std::vector<std::string
                      });
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, MainForm,
                      [] { MoveActiveFrame(QApplication::activeWindow()); });
+    // The window manager may have activated a window while start-up still made the others.
+    MoveActiveFrame(QApplication::activeWindow());
+    IgnoreWindowManagerKeyboardGrabs();
 }
 
 void FinishProgram() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IniFile.h"
 #include "RunProgress.h"
 #include "TitleLabel.h"
 
@@ -14,7 +15,6 @@ class QAction;
 class QColor;
 class QKeyEvent;
 class QMenu;
-class TIniFile;
 class TLogForm;
 
 // One of the program's button windows: a small tool window bound to one program and parameter
@@ -146,12 +146,16 @@ private:
     void PlaceStoredPosition();
     // The hint for what a double-click does, and how the last run went.
     void UpdateTooltips();
+    // The section's values in write order, with the window's other state as it is now.
+    TIniWrites SectionValues(bool visible, int left, int top) const;
 
     struct StoredPosition {
         int left;
         int top;
     };
     std::optional<StoredPosition> storedPosition_;
+    // What this window knows its section to hold: the values it read, then those it saved.
+    TIniWrites storedSection_;
 
     RunProgress runProgress_;
 };

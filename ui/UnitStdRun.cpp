@@ -73,15 +73,15 @@ std::string FolderOf(const std::string& path) {
     return SplitSourcePath(path).dir;
 }
 
-void ShowMissing(const QString& kind, const std::string& path) {
-    ShowErrorMessage(kind + u'"' + FromUtf8(path) + QStringLiteral("\"がみつかりません."));
+void ShowMissing(QWidget* owner, const QString& kind, const std::string& path) {
+    ShowErrorMessage(owner, kind + u'"' + FromUtf8(path) + QStringLiteral("\"がみつかりません."));
 }
 
 } // namespace
 
 void TStdForm::Run() {
     if (!IsExistingFile(SourceFile)) {
-        ShowMissing(QStringLiteral("ファイル"), SourceFile);
+        ShowMissing(this, QStringLiteral("ファイル"), SourceFile);
         return;
     }
     delete LogForm;
@@ -110,11 +110,11 @@ void TStdForm::Run() {
 
 void TStdForm::MenuItemExecuteClick() {
     BeginRuns();
-    ReportingErrors([this] { Run(); });
+    ReportingErrors(this, [this] { Run(); });
 }
 
 void TStdForm::MenuItemOpenClick() {
-    ReportingErrors([this] { OpenAndRun(); });
+    ReportingErrors(this, [this] { OpenAndRun(); });
 }
 
 void TStdForm::OpenAndRun() {
@@ -130,7 +130,7 @@ void TStdForm::OpenAndRun() {
 void TStdForm::WMDropFiles(const std::vector<std::string>& paths) {
     activateWindow();
     BeginRuns();
-    ReportingErrors([this, &paths] {
+    ReportingErrors(this, [this, &paths] {
         for (const std::string& path : paths) {
             SetSourceFile(path);
             Run();
@@ -143,7 +143,7 @@ void TStdForm::BeginRuns() {
 }
 
 void TStdForm::RunEnded(int launch, const std::optional<RunOutcome>& outcome) {
-    ReportingErrors([&] {
+    ReportingErrors(this, [&] {
         if (runProgress_.Ended(launch, outcome, RunProgress::Clock::now())) {
             ShowRunProgress();
         }
@@ -195,10 +195,10 @@ void TStdForm::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TStdForm::MenuItemFolder1Click() {
-    ReportingErrors([this] {
+    ReportingErrors(this, [this] {
         const std::string dir = FolderOf(SourceFile);
         if (!IsExistingFolder(dir)) {
-            ShowMissing(QStringLiteral("フォルダ"), dir);
+            ShowMissing(this, QStringLiteral("フォルダ"), dir);
             return;
         }
         Platform().launcher->ShellOpen(ShellRequest{dir, std::nullopt, std::nullopt});
@@ -206,11 +206,11 @@ void TStdForm::MenuItemFolder1Click() {
 }
 
 void TStdForm::MenuItemShellClick() {
-    ReportingErrors([this] {
+    ReportingErrors(this, [this] {
         const std::string dir = FolderOf(SourceFile);
         const QString shell = GetCommandShell();
         if (!IsExistingFolder(dir)) {
-            ShowMissing(QStringLiteral("フォルダ"), dir);
+            ShowMissing(this, QStringLiteral("フォルダ"), dir);
             return;
         }
         Platform().launcher->ShellOpen(ShellRequest{ToUtf8(shell), std::nullopt, dir});
@@ -218,10 +218,10 @@ void TStdForm::MenuItemShellClick() {
 }
 
 void TStdForm::MenuItemLogClick() {
-    ReportingErrors([this] {
+    ReportingErrors(this, [this] {
         const std::string path = LogPathFor(SourceFile, ToUtf8(LogExt));
         if (!IsExistingFile(path)) {
-            ShowMissing(QStringLiteral("ファイル"), path);
+            ShowMissing(this, QStringLiteral("ファイル"), path);
             MenuItemLog->setEnabled(false);
             return;
         }
