@@ -73,7 +73,7 @@ void TMainForm::FormClose(QCloseEvent* event) {
     // The program ends only when nothing it still has to write is lost: its own section, then
     // what shut-down writes. A failure is reported and the program goes on, so the user can make
     // the file writable and close again.
-    if (ReportingErrors([this] {
+    if (ReportingErrors(this, [this] {
             SaveSettings();
             SaveShutDownSettings();
         })) {
