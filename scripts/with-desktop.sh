@@ -35,10 +35,18 @@ cat >"$workdir/rc.xml" <<'XML'
 XML
 openbox --config-file "$workdir/rc.xml" >"$workdir/openbox.log" 2>&1 &
 wm_pid=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+# A loaded machine can take a while to start openbox; the tests mean nothing without it.
+wm_ready=no
+for _ in $(seq 600); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { wm_ready=yes; break; }
+    kill -0 "$wm_pid" 2>/dev/null || break
     sleep 0.1
 done
+if [ "$wm_ready" != yes ]; then
+    echo "openbox did not start on $DISPLAY" >&2
+    cat "$workdir/openbox.log" >&2
+    exit 1
+fi
 xprop -root _NET_WORKAREA 2>/dev/null | grep -q '60, 0, 1220, 770' || sleep 0.5
 
 "$@"
