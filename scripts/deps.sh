@@ -13,6 +13,8 @@ packages=(
 if [ "${1:-}" = "--test" ]; then
     packages+=(xvfb xauth openbox xdotool x11-utils wmctrl xterm desktop-file-utils clang
                python3 imagemagick)
+    # xrandr, which splits the test screen into two monitors
+    packages+=(x11-xserver-utils)
     # the libFuzzer runtime for fuzz/run.sh
     packages+=(libclang-rt-14-dev)
     # the package test's checks of the Debian package

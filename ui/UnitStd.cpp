@@ -3,6 +3,7 @@
 #include "ColorSchemes.h"
 #include "IniFile.h"
 #include "InterfaceFont.h"
+#include "Monitors.h"
 #include "PlatformServices.h"
 #include "Reports.h"
 #include "SchemeColor.h"
@@ -22,8 +23,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
-#include <cstdint>
-#include <limits>
+#include <vector>
 
 TStdFormList* StdForms = nullptr;
 TIniFile* IniFile = nullptr;
@@ -35,22 +35,6 @@ constexpr int ClientHeight = 50;
 const QString DropHint = QStringLiteral("ファイルをドロップしてください");
 const QString RunHint = QStringLiteral("ダブルクリックで実行します");
 const char* const DefaultExecOption = "\"%F\"";
-
-bool FitsInt32(int64_t value) {
-    return value >= std::numeric_limits<int32_t>::min() &&
-           value <= std::numeric_limits<int32_t>::max();
-}
-
-// A stored left edge is used when at least 10 pixels of the window stay on the screen.
-bool LeftIsUsable(int64_t left, int64_t width, int64_t screenWidth) {
-    return FitsInt32(left + width) && FitsInt32(screenWidth - left) && left + width >= 10 &&
-           screenWidth - left >= 10;
-}
-
-// A stored top edge may lie 2 pixels above the screen and must leave 10 pixels on it.
-bool TopIsUsable(int64_t top, int64_t screenHeight) {
-    return FitsInt32(screenHeight - top) && top >= -2 && screenHeight - top >= 10;
-}
 
 // Runs a dialog the window owns until it returns, then destroys it; the guard covers a dialog
 // already destroyed with its owner while it ran.
@@ -136,12 +120,19 @@ void TStdForm::LoadSettings(int defaultLeft, int defaultTop) {
     const int left = s.ReadInteger("Left", defaultLeft);
     const int top = s.ReadInteger("Top", defaultTop);
 
-    const QRect screen = Platform().screen->ScreenGeometry();
-    if (LeftIsUsable(left, OuterWidth(), screen.width())) {
-        move(left, y());
-    }
-    if (TopIsUsable(top, screen.height())) {
-        move(x(), top);
+    // The stored position when enough of the window then lies on one monitor; otherwise each
+    // stored coordinate that passes with the other one where the window system put the window.
+    const std::vector<Monitor> monitors = Platform().screen->Monitors();
+    const int width = OuterWidth();
+    if (PositionFitsSomeMonitor(left, top, width, monitors)) {
+        move(left, top);
+    } else {
+        if (PositionFitsSomeMonitor(left, y(), width, monitors)) {
+            move(left, y());
+        }
+        if (PositionFitsSomeMonitor(x(), top, width, monitors)) {
+            move(x(), top);
+        }
     }
     setVisible(s.ReadBool("Visible", true));
 }

@@ -46,6 +46,9 @@ public:
     void WMMove();
     // Once a shown window is mapped, snaps the position it was given before it had a frame.
     void SettleWhenShown();
+    // A window not wholly on any monitor, as one left on a monitor that went away, moves wholly
+    // into the work area of the monitor it is on.
+    void BringOntoItsMonitor();
 
     // The active frame: a black one-pixel outline on the window that holds the focus among the
     // program's own non-modal windows.

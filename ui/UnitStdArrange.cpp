@@ -1,3 +1,4 @@
+#include "Monitors.h"
 #include "Navigation.h"
 #include "PlatformServices.h"
 #include "ScreenInfo.h"
@@ -58,7 +59,7 @@ void TStdForm::WMMove() {
         self = windows.size();
         windows.push_back(ToRect(frameGeometry()));
     }
-    const Point target = SnapPosition(*self, windows, ToRect(Platform().screen->WorkArea()));
+    const Point target = SnapPosition(*self, windows, Platform().screen->Monitors());
     if (target.x != x() || target.y != y()) {
         move(target.x, target.y);
     }
@@ -68,6 +69,15 @@ void TStdForm::SettleWhenShown() {
     if (isVisible()) {
         WaitUntilMapped(this);
         WMMove();
+    }
+}
+
+void TStdForm::BringOntoItsMonitor() {
+    const std::vector<Monitor> monitors = Platform().screen->Monitors();
+    const Rect frame = ToRect(frameGeometry());
+    if (!LiesWhollyOnAMonitor(frame, monitors)) {
+        const Point target = WhollyOnItsMonitor(frame, monitors);
+        move(target.x, target.y);
     }
 }
 
