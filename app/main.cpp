@@ -6,7 +6,8 @@
 #include "WindowsShown.h"
 
 #include <QApplication>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -16,11 +17,9 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     InstallDesktopPlatform();
 
-    std::vector<std::string> args;
-    const QStringList arguments = QApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        args.push_back(arguments.at(i).toStdString());
-    }
+    // The arguments' own bytes (Qt has taken out its options): a file name that is not UTF-8
+    // still names its file.
+    const std::vector<std::string> args(argv + 1, argv + argc);
     StartProgram(SettingsFilePath(CurrentExecutablePath()), args);
     OnTerminationRequest([] { MainForm->close(); });
     // For bench/run.sh: a start timed until every window is on the screen, then a normal quit.

@@ -1,8 +1,13 @@
-// Opening a log in the viewer until it is shown, or, as the floor, reading the same file into the
-// same kind of text box in a bare window until that is shown. Prints "ms <milliseconds>".
+// Opening a log in the viewer until its first screen is shown, or, as the floor, reading the same
+// file into a bare QPlainTextEdit until that is shown. Prints "ms <milliseconds>" for the first
+// screen; the viewer then goes on until the whole file is read and prints "read <milliseconds>",
+// so that the run's peak memory covers the whole reading.
 // Usage: log_open viewer|widget FILE
+#include "LogDocument.h"
+#include "LogView.h"
 #include "PlatformServices.h"
 #include "Program.h"
+#include "UnitLog.h"
 #include "UnitMain.h"
 #include "WindowsShown.h"
 
@@ -17,13 +22,43 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void ReportWhenShown(Clock::time_point start) {
-    CallWhenWindowsShown([start] {
-        std::printf("ms %.3f\n",
-                    std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        QCoreApplication::quit();
-    });
+void Report(const char* name, Clock::time_point start) {
+    std::printf("%s %.3f\n", name,
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    std::fflush(stdout);
 }
+
+// Reports the first screen once the viewer is shown with a screenful of lines (or the whole
+// file) painted, then the end of reading, and quits.
+class ViewerWatch {
+public:
+    ViewerWatch(TLogForm* viewer, Clock::time_point start) : viewer_(viewer), start_(start) {
+        QObject::connect(viewer->Document, &LogDocument::Updated, viewer, [this] { Check(); });
+        CallWhenWindowsShown([this] {
+            shown_ = true;
+            Check();
+        });
+    }
+
+private:
+    void Check() {
+        const LogDocument* document = viewer_->Document;
+        if (shown_ && !firstReported_ && (document->LineCount() >= 10 || !document->IsIndexing())) {
+            viewer_->Memo1->viewport()->repaint();
+            Report("ms", start_);
+            firstReported_ = true;
+        }
+        if (firstReported_ && !document->IsIndexing()) {
+            Report("read", start_);
+            QCoreApplication::quit();
+        }
+    }
+
+    TLogForm* viewer_;
+    Clock::time_point start_;
+    bool shown_ = false;
+    bool firstReported_ = false;
+};
 
 } // namespace
 
@@ -47,7 +82,10 @@ int main(int argc, char* argv[]) {
         box.setPlainText(QString::fromUtf8(file.readAll()));
         box.resize(507, 153);
         box.show();
-        ReportWhenShown(start);
+        CallWhenWindowsShown([start] {
+            Report("ms", start);
+            QCoreApplication::quit();
+        });
         return QApplication::exec();
     }
 
@@ -55,11 +93,15 @@ int main(int argc, char* argv[]) {
     InstallDesktopPlatform();
     const QString folder = log.left(log.lastIndexOf(u'/') + 1);
     StartProgram((folder + QStringLiteral("tessaro.INI")).toStdString(), {});
-    MainForm->SetSourceFile(log.left(log.lastIndexOf(u'.')) + QStringLiteral(".tex"));
+    MainForm->SetSourceFile(
+        (log.left(log.lastIndexOf(u'.')) + QStringLiteral(".tex")).toStdString());
     MainForm->SetLogExt(log.mid(log.lastIndexOf(u'.') + 1));
     const auto start = Clock::now();
     MainForm->MenuItemLogClick();
-    ReportWhenShown(start);
+    if (MainForm->LogForm == nullptr || MainForm->LogForm->Document == nullptr) {
+        return 1;
+    }
+    const ViewerWatch watch(MainForm->LogForm, start);
     const int status = QApplication::exec();
     FinishProgram();
     return status;

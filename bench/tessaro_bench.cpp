@@ -236,37 +236,55 @@ fs::path WriteLog(const fs::path& folder, const std::string& name, size_t megaby
     return path;
 }
 
-// Opening logs in the viewer: 20 MB against a bare window reading it into the same kind of
-// text box, then a 200 MB log and one of invalid UTF-8 on their own, with their peak memory.
+// Opening logs in the viewer until the first screen is shown: 20 MB against a bare window reading
+// it into a QPlainTextEdit, then logs of 200 MB and 1 GB and one of bytes that are no UTF-8 on
+// their own. Each viewer run goes on until the whole file is read, so that its peak memory is that
+// of the whole reading.
 void LogViewer(int pairs, std::vector<Row>& rows) {
     const fs::path folder = MakeFolder(fs::temp_directory_path(), "log");
     const fs::path log20 = WriteLog(folder, "paper.log", 20, false);
-    std::vector<double> viewer, widget;
+    std::vector<double> viewer, widget, viewerMb, widgetMb;
     for (int i = 0; i < pairs; ++i) {
-        viewer.push_back(Median(Reported(Spawn({LOG_OPEN_EXE, "viewer", log20.string()}), "ms")));
-        widget.push_back(Median(Reported(Spawn({LOG_OPEN_EXE, "widget", log20.string()}), "ms")));
+        const Run a = Spawn({LOG_OPEN_EXE, "viewer", log20.string()});
+        const Run b = Spawn({LOG_OPEN_EXE, "widget", log20.string()});
+        viewer.push_back(Median(Reported(a, "ms")));
+        widget.push_back(Median(Reported(b, "ms")));
+        viewerMb.push_back(a.peakMb);
+        widgetMb.push_back(b.peakMb);
     }
-    rows.push_back({"opening a 20 MB log in the viewer until shown",
+    rows.push_back({"a 20 MB log in the viewer: time to the first screen",
                     Fixed(Median(viewer), 0) + " ms", Fixed(Median(widget), 0) + " ms",
-                    Verdict(Median(viewer) / Median(widget), 1.2), "≤ 1.2 ×"});
+                    Verdict(Median(viewer) / Median(widget), 0.2), "≤ 0.2 ×"});
+    rows.push_back({"peak memory of that run (the whole file read)",
+                    Fixed(Median(viewerMb), 0) + " MB", Fixed(Median(widgetMb), 0) + " MB",
+                    Verdict(Median(viewerMb) / Median(widgetMb), 1.0), "≤ 1 ×"});
 
-    struct Hostile {
+    struct Large {
         const char* figure;
         const char* name;
         size_t megabytes;
         bool invalidUtf8;
     };
-    const Hostile logs[] = {
-        {"a 200 MB log in the viewer: time, peak memory", "big.log", 200, false},
-        {"a 20 MB log of invalid UTF-8 in the viewer: time, peak memory", "invalid.log", 20, true}};
-    for (const auto& hostile : logs) {
-        const fs::path log = WriteLog(folder, hostile.name, hostile.megabytes, hostile.invalidUtf8);
-        const Run run = Spawn({LOG_OPEN_EXE, "viewer", log.string()});
+    const Large logs[] = {
+        {"a 200 MB log: first screen; whole file read; peak memory", "big.log", 200, false},
+        {"a 1 GB log: first screen; whole file read; peak memory", "huge.log", 1024, false},
+        {"a 20 MB log of bytes that are no UTF-8: first screen; whole file read; peak memory",
+         "invalid.log", 20, true}};
+    for (const auto& large : logs) {
+        const fs::path log = WriteLog(folder, large.name, large.megabytes, large.invalidUtf8);
+        std::vector<double> first, read, mb;
+        for (int i = 0; i < pairs; ++i) {
+            const Run run = Spawn({LOG_OPEN_EXE, "viewer", log.string()});
+            first.push_back(Median(Reported(run, "ms")));
+            read.push_back(Median(Reported(run, "read")));
+            mb.push_back(run.peakMb);
+        }
         fs::remove(log);
-        rows.push_back(
-            {hostile.figure,
-             Fixed(Median(Reported(run, "ms")), 0) + " ms, " + Fixed(run.peakMb, 0) + " MB", "—",
-             "—", "shown, no crash or hang"});
+        const bool met = Median(first) <= 500 && Median(mb) <= 150;
+        rows.push_back({large.figure,
+                        Fixed(Median(first), 0) + " ms; " + Fixed(Median(read), 0) + " ms; " +
+                            Fixed(Median(mb), 0) + " MB",
+                        "—", met ? "(met)" : "(missed)", "≤ 500 ms, ≤ 150 MB"});
     }
     fs::remove_all(folder);
 }

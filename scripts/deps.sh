@@ -7,6 +7,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-private-dev libgl-dev libxcb1-dev
     libgtest-dev googletest
+    libicu-dev
     fonts-ipafont-gothic
     xdg-utils
 )

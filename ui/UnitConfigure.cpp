@@ -3,7 +3,9 @@
 #include "DialogParts.h"
 #include "FileChooser.h"
 #include "PlatformServices.h"
+#include "ProgramLookup.h"
 #include "UnitStd.h"
+#include "Utf8.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -13,6 +15,8 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -20,6 +24,17 @@ namespace {
 // take the place of batch files.
 const QString ProgramFilter =
     QStringLiteral("実行ファイル (*);;バッチファイル (*.sh);;すべてのファイル (*)");
+
+// Where to browse for the program: a bare name (the default "platex") where PATH finds it, so
+// that the chooser opens in that folder; anything else as it is.
+QString ProgramToBrowse(const QString& program) {
+    if (!program.isEmpty() && !program.contains(u'/')) {
+        if (const std::optional<std::string> found = FindOnPath(ToUtf8(program))) {
+            return FromUtf8(*found);
+        }
+    }
+    return program;
+}
 
 QFrame* NewGroup(QWidget* parent) {
     auto* group = new QFrame(parent);
@@ -59,6 +74,8 @@ void TConfigForm::BuildDesign() {
         new TLabeledEdit(QStringLiteral("実行時引数　( %F=ソースファイル名 )"), programGroup);
     Memo1 = new QPlainTextEdit(programGroup);
     Memo1->setReadOnly(true);
+    // A tab stop: read-only, but with a caret the keys move, so that the focus can be seen.
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -145,7 +162,9 @@ void TConfigForm::SetPathBtnClick() {
     FileChoice choice;
     choice.title = QStringLiteral("開く");
     choice.filter = ProgramFilter;
-    choice.presetName = LabeledEditExecPath->text();
+    choice.presetName = ProgramToBrowse(LabeledEditExecPath->text());
+    // A name that names no file would break the next run.
+    choice.mustExist = true;
     if (const auto path = Platform().files->ChooseFile(this, choice)) {
         LabeledEditExecPath->setText(*path);
     }

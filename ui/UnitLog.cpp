@@ -1,13 +1,14 @@
 #include "UnitLog.h"
 
 #include "InterfaceFont.h"
+#include "LogDocument.h"
+#include "LogView.h"
 #include "PlatformServices.h"
 #include "ReadUnlessBeingWritten.h"
 #include "ScreenInfo.h"
 #include "TessaroError.h"
 #include "Utf8.h"
 
-#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -15,78 +16,18 @@
 namespace {
 
 constexpr QSize OuterSize(507, 153);
-// U+2400 SYMBOL FOR NULL: a zero byte stays visible and never ends the text.
-constexpr QChar ShownZeroByte(0x2400);
-
-// Longer lines are shown in pieces: the text box lays a line out in a time that grows with the
-// square of its length, so a file with few line ends (a binary file) would never appear.
-constexpr qsizetype LongestShownLine = 4096;
-
-QString BreakLongLines(const QString& text) {
-    QString broken;
-    broken.reserve(text.size() + text.size() / LongestShownLine + 1);
-    qsizetype column = 0;
-    for (const QChar c : text) {
-        if (c == u'\n') {
-            column = 0;
-        } else if (column >= LongestShownLine && !c.isLowSurrogate()) {
-            broken += u'\n';
-            column = 0;
-        }
-        broken += c;
-        column += c == u'\n' ? 0 : 1;
-    }
-    return broken;
-}
-
-// The text of a log file's bytes: UTF-8 with invalid sequences replaced, zero bytes visible, and
-// CR LF, a lone CR and a lone LF each one line end. One pass in place: a log may be large.
-QString LogText(const std::string& bytes) {
-    QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QChar* out = text.data();
-    const QChar* in = out;
-    const QChar* const end = in + text.size();
-    qsizetype column = 0;
-    bool longLines = false;
-    while (in != end) {
-        QChar c = *in++;
-        if (c == u'\r') {
-            c = u'\n';
-            if (in != end && *in == u'\n') {
-                ++in;
-            }
-        } else if (c.isNull()) {
-            c = ShownZeroByte;
-        }
-        *out++ = c;
-        column = c == u'\n' ? 0 : column + 1;
-        longLines = longLines || column > LongestShownLine;
-    }
-    text.truncate(out - text.constData());
-    return longLines ? BreakLongLines(text) : text;
-}
-
-// The file's text; its bytes are freed before the text box builds its document.
-QString ReadLogText(const QString& path) {
-    const FileReadResult file = ReadFileUnlessBeingWritten(ToUtf8(path));
-    if (file.status != FileReadResult::Status::Read) {
-        throw TessaroError("ファイル " + ToUtf8(path) + " は開けません");
-    }
-    return LogText(file.bytes);
-}
 
 } // namespace
 
 TLogForm::TLogForm(QWidget* owner) : QWidget(owner, Qt::Tool) {
     setFont(InterfaceFont());
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1 = new TLogView(this);
     StatusBar1 = new QStatusBar(this);
+    connect(Memo1, &TLogView::Copied, this, [this](bool cut) {
+        copyCut_ = cut;
+        ShowStatus();
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -104,7 +45,47 @@ TLogForm::TLogForm(QWidget* owner) : QWidget(owner, Qt::Tool) {
 void TLogForm::Load(const QString& path) {
     FileName = path;
     setWindowTitle(path);
-    Memo1->setPlainText(ReadLogText(path));
+    const FileOpenResult opened = OpenFileUnlessBeingWritten(ToUtf8(path));
+    if (opened.status != FileOpenResult::Status::Opened) {
+        throw TessaroError("ファイル " + ToUtf8(path) + " は開けません");
+    }
+    Document = new LogDocument(opened.file, this);
+    connect(Document, &LogDocument::Updated, this, &TLogForm::DocumentUpdated);
+    Memo1->SetDocument(Document);
+    Memo1->setFocus();
+}
+
+void TLogForm::DocumentUpdated() {
+    if (!Memo1->UserMoved() && Document->IsTexLog()) {
+        if (const std::optional<std::uint64_t> error = Document->FirstError()) {
+            Memo1->ShowLineAtTop(*error);
+        } else if (!Document->IsIndexing() && !Document->FileChanged()) {
+            Memo1->ShowEnd();
+        }
+    }
+    ShowStatus();
+}
+
+// The status bar stays empty for a file that is no TeX log once it is read.
+void TLogForm::ShowStatus() {
+    QStringList parts;
+    if (Document->IsIndexing()) {
+        parts << QStringLiteral("読み込み中 %1 %").arg(Document->IndexedPercent());
+    } else if (Document->IsTexLog()) {
+        parts << FromUtf8(TexCountsText(Document->Counts()));
+    }
+    if (Document->FileChanged()) {
+        parts << QStringLiteral("ファイルが書き換えられたため、読めない行は空で示します");
+    }
+    if (copyCut_) {
+        parts << QStringLiteral("選択が長すぎるため、先頭の %1 文字だけをコピーしました")
+                     .arg(TLogView::LongestCopy);
+    }
+    if (parts.isEmpty()) {
+        StatusBar1->clearMessage();
+    } else {
+        StatusBar1->showMessage(parts.join(QStringLiteral("　")));
+    }
 }
 
 void TLogForm::showEvent(QShowEvent* event) {

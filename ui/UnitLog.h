@@ -3,8 +3,9 @@
 #include <QString>
 #include <QWidget>
 
-class QPlainTextEdit;
+class LogDocument;
 class QStatusBar;
+class TLogView;
 
 // The log viewer: a sizeable tool window showing one log file as read-only text. Its close button
 // only hides it; it is destroyed by its button window.
@@ -14,14 +15,17 @@ class TLogForm : public QWidget {
 public:
     explicit TLogForm(QWidget* owner);
 
-    // Shows the file's path as the caption and its whole text in Memo1. Throws TessaroError when
-    // the file cannot be read or another program still has it open for writing.
+    // Shows the file's path as the caption and its text in Memo1, indexed in the background.
+    // Throws TessaroError when the file cannot be opened or another program still has it open for
+    // writing.
     void Load(const QString& path);
 
-    QPlainTextEdit* Memo1 = nullptr;
+    TLogView* Memo1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     // The path of the file shown.
     QString FileName;
+    // The file's lines; none until loaded.
+    LogDocument* Document = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -30,6 +34,11 @@ protected:
 private:
     // Gives the window its outer size once the window manager has told the frame.
     void FitToFrame();
+    // Opens a TeX log at its first error, or at its end where TeX gives its verdict, until the
+    // user moves; shows how far reading is, then TeX's counts.
+    void DocumentUpdated();
+    void ShowStatus();
 
     bool fitted_ = false;
+    bool copyCut_ = false;
 };

@@ -7,7 +7,6 @@
 #include "SchemeColor.h"
 #include "ScreenInfo.h"
 #include "UnitSub.h"
-#include "Utf8.h"
 #include "WindowAttributes.h"
 
 #include <QCloseEvent>
@@ -44,7 +43,7 @@ void TMainForm::MainFormCreate(const std::vector<std::string>& args) {
     SetColorCode(IniFile->ReadInteger("MAIN", "ColorCode", 0));
     SetStayOnTop(IniFile->ReadBool("MAIN", "StayOnTop", true));
     if (const std::optional<std::string> file = CommandLineSourceFile(args)) {
-        SetSourceFile(FromUtf8(*file));
+        SetSourceFile(*file);
         // Reports its own errors, so that start-up goes on.
         MenuItemExecuteClick();
     }

@@ -1,6 +1,7 @@
 #include "UnitStd.h"
 
 #include "ColorSchemes.h"
+#include "CommandPattern.h"
 #include "IniFile.h"
 #include "InterfaceFont.h"
 #include "Monitors.h"
@@ -13,16 +14,16 @@
 #include "UnitWholeConfig.h"
 #include "Utf8.h"
 #include "WindowAttributes.h"
+#include "WindowCaption.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QFontMetrics>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 #include <vector>
 
 TStdFormList* StdForms = nullptr;
@@ -36,16 +37,22 @@ const QString DropHint = QStringLiteral("ファイルをドロップしてくだ
 const QString RunHint = QStringLiteral("ダブルクリックで実行します");
 const char* const DefaultExecOption = "\"%F\"";
 
+bool HasFrame(const QWidget* window) {
+    return window->frameGeometry().size() != window->size();
+}
+
+// Mapped and framed by the window system, which has then given the window its place.
+bool IsMapped(const QWidget* window) {
+    return window->windowHandle() != nullptr && window->windowHandle()->isExposed() &&
+           HasFrame(window);
+}
+
 // Runs a dialog the window owns until it returns, then destroys it; the guard covers a dialog
 // already destroyed with its owner while it ran.
 void ShowSettingsDialog(QDialog* dialog) {
     const QPointer<QDialog> guard(dialog);
     dialog->exec();
     delete guard;
-}
-
-QString FileNamePart(const QString& path) {
-    return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
 } // namespace
@@ -66,10 +73,7 @@ void TStdForm::BuildDesign() {
     setAutoFillBackground(true);
     SetBackgroundColor(palette().color(QPalette::Dark));
 
-    TitleLabel = new QLabel(this);
-    TitleLabel->setTextFormat(Qt::PlainText);
-    TitleLabel->setAlignment(Qt::AlignCenter);
-    TitleLabel->setWordWrap(true);
+    TitleLabel = new TTitleLabel(this);
 
     PopupMenu1 = new QMenu(this);
     const auto item = [this](const char* caption, void (TStdForm::*handler)()) {
@@ -120,29 +124,40 @@ void TStdForm::LoadSettings(int defaultLeft, int defaultTop) {
     const int left = s.ReadInteger("Left", defaultLeft);
     const int top = s.ReadInteger("Top", defaultTop);
 
-    // The stored position when enough of the window then lies on one monitor; otherwise each
-    // stored coordinate that passes with the other one where the window system put the window.
-    const std::vector<Monitor> monitors = Platform().screen->Monitors();
-    const int width = OuterWidth();
-    if (PositionFitsSomeMonitor(left, top, width, monitors)) {
-        move(left, top);
-    } else {
-        if (PositionFitsSomeMonitor(left, y(), width, monitors)) {
-            move(left, y());
-        }
-        if (PositionFitsSomeMonitor(x(), top, width, monitors)) {
-            move(x(), top);
-        }
-    }
+    storedPosition_ = StoredPosition{left, top};
+    PlaceStoredPosition();
     setVisible(s.ReadBool("Visible", true));
 }
 
-int TStdForm::OuterWidth() const {
-    if (isVisible() || MainForm == nullptr || !MainForm->isVisible()) {
-        return frameGeometry().width();
+void TStdForm::PlaceStoredPosition() {
+    if (!storedPosition_) {
+        return;
     }
-    // Not yet mapped: the frame is the one the window manager gave the main window.
-    return width() + MainForm->frameGeometry().width() - MainForm->width();
+    const auto [left, top] = *storedPosition_;
+    const std::vector<Monitor> monitors = Platform().screen->Monitors();
+    const int width = OuterRect().width();
+    if (PositionFitsSomeMonitor(left, top, width, monitors)) {
+        move(left, top);
+    } else if (IsMapped(this)) {
+        // Each stored coordinate that passes with the other one where the window system put the
+        // window; never both, which together lie on no monitor.
+        const int newLeft = PositionFitsSomeMonitor(left, y(), width, monitors) ? left : x();
+        const int newTop = PositionFitsSomeMonitor(newLeft, top, width, monitors) ? top : y();
+        move(newLeft, newTop);
+    } else {
+        return;
+    }
+    storedPosition_.reset();
+}
+
+QRect TStdForm::OuterRect() const {
+    if (HasFrame(this)) {
+        return frameGeometry();
+    }
+    const QSize frame = MainForm != nullptr && HasFrame(MainForm)
+                            ? MainForm->frameGeometry().size() - MainForm->size()
+                            : QSize(0, 0);
+    return QRect(pos(), size() + frame);
 }
 
 void TStdForm::SaveSettings() {
@@ -154,8 +169,12 @@ void TStdForm::SaveSettings() {
     s.WriteBool("EnableLog", EnableLog);
     s.WriteString("LogExt", ToUtf8(LogExt));
     s.WriteBool("Visible", isVisible());
-    s.WriteInteger("Left", x());
-    s.WriteInteger("Top", y());
+    // A window that never got its place (hidden since start-up, a coordinate that failed its
+    // test) keeps the position it was given.
+    const QPoint position =
+        storedPosition_ ? QPoint(storedPosition_->left, storedPosition_->top) : pos();
+    s.WriteInteger("Left", position.x());
+    s.WriteInteger("Top", position.y());
     IniFile->WriteSection(std::to_string(Index), s);
 }
 
@@ -189,8 +208,8 @@ void TStdForm::Exit1Click() {
 
 void TStdForm::SetTitle(const QString& text) {
     Title = text;
-    setWindowTitle(text);
-    SetSourceFile(QString());
+    SetWindowCaption(this, text);
+    SetSourceFile(std::string());
 }
 
 void TStdForm::SetExecutable(const QString& text) {
@@ -209,10 +228,11 @@ void TStdForm::SetEnableLog(bool flag) {
     EnableLog = flag;
 }
 
-void TStdForm::SetSourceFile(const QString& path) {
+void TStdForm::SetSourceFile(const std::string& path) {
     SourceFile = path;
-    const bool hasFile = !SourceFile.isEmpty();
-    UpdateTitleLabel(hasFile ? FileNamePart(SourceFile) : QStringLiteral("[") + Title + u']');
+    const bool hasFile = !SourceFile.empty();
+    UpdateTitleLabel(hasFile ? FromUtf8(SplitSourcePath(SourceFile).name)
+                             : QStringLiteral("[") + Title + u']');
     MenuItemExecute->setEnabled(hasFile);
     PopupMenu1->setDefaultAction(hasFile ? MenuItemExecute : MenuItemOpen);
     MenuItemFolder1->setEnabled(hasFile);
@@ -233,30 +253,25 @@ void TStdForm::UpdateTitleLabel(const QString& text) {
     TitleLabel->setPalette(hidden);
     TitleLabel->repaint();
 
-    TitleLabel->setText(text);
     QFont font = TitleLabel->font();
-    font.setUnderline(!SourceFile.isEmpty());
-    font.setBold(SourceFile.isEmpty());
+    font.setUnderline(!SourceFile.empty());
+    font.setBold(SourceFile.empty());
     font.setPointSize(9);
-    if (ClientWidth - QFontMetrics(font).horizontalAdvance(text) <= 0) {
+    if (ClientWidth - TTitleLabel::OneLineWidth(text, font) <= 0) {
         font.setPointSize(8);
     }
-    TitleLabel->setFont(font);
-
-    // Measured as the label draws it: broken into centred lines at the client width less 16,
-    // wider than that only where a part allows no break.
-    const QRect lines = QFontMetrics(font).boundingRect(QRect(0, 0, ClientWidth - 16, 0x7FFF),
-                                                        Qt::AlignHCenter | Qt::TextWordWrap, text);
-    const int width = lines.width();
-    const int height = lines.height();
-    TitleLabel->setGeometry((ClientWidth - width) / 2, (ClientHeight - height) / 2, width, height);
+    // Broken into centred lines at the client width less 16, wider only where a part allows no
+    // break; the label draws exactly these lines.
+    TitleLabel->LayOut(text, font, ClientWidth - 16);
+    TitleLabel->move((ClientWidth - TitleLabel->width()) / 2,
+                     (ClientHeight - TitleLabel->height()) / 2);
 }
 
 void TStdForm::UpdateTitleColor() {
     const ColorScheme& scheme = ColorSchemes[static_cast<size_t>(NormalizeColorCode(ColorCode))];
     QPalette colors = TitleLabel->palette();
-    colors.setColor(QPalette::WindowText, ToQColor(SourceFile.isEmpty() ? scheme.titleWithoutFile
-                                                                        : scheme.titleWithFile));
+    colors.setColor(QPalette::WindowText,
+                    ToQColor(SourceFile.empty() ? scheme.titleWithoutFile : scheme.titleWithFile));
     TitleLabel->setPalette(colors);
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "TitleLabel.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QAction;
 class QColor;
 class QKeyEvent;
-class QLabel;
 class QMenu;
 class TIniFile;
 class TLogForm;
@@ -38,17 +41,21 @@ public:
     void SetLogExt(const QString& text);
     void SetEnableLog(bool flag);
 
-    void SetSourceFile(const QString& path);
+    void SetSourceFile(const std::string& path);
     void UpdateTitleLabel(const QString& text);
     void UpdateTitleColor();
 
     // Snaps the window onto the work area's edges and the other windows' edges nearby.
     void WMMove();
-    // Once a shown window is mapped, snaps the position it was given before it had a frame.
+    // Settles the loaded position: a shown window once the window system has mapped and framed
+    // it, a hidden one at once, with the frame it will have.
     void SettleWhenShown();
     // A window not wholly on any monitor, as one left on a monitor that went away, moves wholly
     // into the work area of the monitor it is on.
     void BringOntoItsMonitor();
+    // The outer rectangle, frame included. A window not yet framed (hidden since start-up) is
+    // given the frame the main window has.
+    QRect OuterRect() const;
 
     // The active frame: a black one-pixel outline on the window that holds the focus among the
     // program's own non-modal windows.
@@ -62,14 +69,16 @@ public:
     QString Executable;
     QString LogExt;
     TLogForm* LogForm = nullptr;
-    QString SourceFile;
+    // The path's bytes as the file system has them: UTF-8 for ordinary names, and whatever bytes
+    // an older name holds, so that it still names its file. Shown as UTF-8.
+    std::string SourceFile;
     QString ExecOption;
     bool Active = false;
     bool EnableLog = true;
     bool StayOnTop = false;
     int ColorCode = 0;
 
-    QLabel* TitleLabel = nullptr;
+    TTitleLabel* TitleLabel = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* MenuItemExecute = nullptr;
     QAction* MenuItemOpen = nullptr;
@@ -85,7 +94,7 @@ public:
     QAction* Exit1 = nullptr;
 
     // Runs the window's program on each dropped path in order; a launch error ends the drop.
-    void WMDropFiles(const QStringList& paths);
+    void WMDropFiles(const std::vector<std::string>& paths);
 
 public slots:
     void MenuItemConfigureClick();
@@ -110,6 +119,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     // Saves the section; a failure is reported and keeps the window open.
     virtual void FormClose(QCloseEvent* event);
@@ -125,9 +135,17 @@ private:
     void OpenAndRun();
 
     void BuildDesign();
-    // The outer width, frame included, also before the window has first been shown.
-    int OuterWidth() const;
+    // Moves the window to the loaded position as far as it passes its tests. A coordinate that
+    // fails keeps the place the window system gives the window, known once it is mapped; until
+    // then, and until the window's frame is known, the position waits.
+    void PlaceStoredPosition();
     void SetTooltips(const QString& text);
+
+    struct StoredPosition {
+        int left;
+        int top;
+    };
+    std::optional<StoredPosition> storedPosition_;
 };
 
 // The registry of button windows in creation order; it refers to the windows, never owns them.

@@ -5,9 +5,12 @@
 #include "Snapping.h"
 #include "UnitStd.h"
 #include "WindowAttributes.h"
+#include "WindowPlacement.h"
 
 #include <QKeyEvent>
 #include <QMoveEvent>
+#include <QShowEvent>
+#include <QTimer>
 #include <QWindow>
 #include <optional>
 #include <vector>
@@ -36,13 +39,17 @@ std::optional<ArrowKey> ArrowKeyOf(int key) {
 } // namespace
 
 void TStdForm::moveEvent(QMoveEvent* /*event*/) {
-    WMMove();
+    // While the window manager maps a window its outer geometry is unknown, and the moves it
+    // reports then are not the user's: the window snaps once it is mapped (SettleWhenShown).
+    if (windowHandle() != nullptr && windowHandle()->isExposed()) {
+        WMMove();
+    }
 }
 
 void TStdForm::WMMove() {
-    // Until the window manager has framed and mapped the window its outer geometry is unknown,
-    // and the moves it reports then are not the user's; start-up snaps once it is mapped.
-    if (windowHandle() == nullptr || !windowHandle()->isExposed()) {
+    // Without a frame known, the outer geometry is not: a hidden window snaps with the frame it
+    // will have, once the main window has one.
+    if (OuterRect().size() == size()) {
         return;
     }
     std::vector<Rect> windows;
@@ -52,12 +59,12 @@ void TStdForm::WMMove() {
         if (window == this) {
             self = windows.size();
         }
-        windows.push_back(ToRect(window->frameGeometry()));
+        windows.push_back(ToRect(window->OuterRect()));
     }
     // During its first load the window is not registered yet; it snaps to the others all the same.
     if (!self) {
         self = windows.size();
-        windows.push_back(ToRect(frameGeometry()));
+        windows.push_back(ToRect(OuterRect()));
     }
     const Point target = SnapPosition(*self, windows, Platform().screen->Monitors());
     if (target.x != x() || target.y != y()) {
@@ -68,13 +75,27 @@ void TStdForm::WMMove() {
 void TStdForm::SettleWhenShown() {
     if (isVisible()) {
         WaitUntilMapped(this);
-        WMMove();
+        WaitUntilPlaced(this);
+        PlaceStoredPosition();
+    }
+    WMMove();
+}
+
+void TStdForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A window hidden since start-up whose loaded position waits for the window system's place.
+    if (storedPosition_) {
+        QTimer::singleShot(0, this, [this] {
+            if (storedPosition_ && isVisible()) {
+                SettleWhenShown();
+            }
+        });
     }
 }
 
 void TStdForm::BringOntoItsMonitor() {
     const std::vector<Monitor> monitors = Platform().screen->Monitors();
-    const Rect frame = ToRect(frameGeometry());
+    const Rect frame = ToRect(OuterRect());
     if (!LiesWhollyOnAMonitor(frame, monitors)) {
         const Point target = WhollyOnItsMonitor(frame, monitors);
         move(target.x, target.y);

@@ -13,19 +13,31 @@
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace {
 
-// The local files a drop carries, in its order; other addresses are not files of ours.
-QStringList LocalPaths(const QMimeData* data) {
-    QStringList paths;
+// The local files a drop carries, in its order, each as the bytes of its file: address's path.
+// Those bytes name the file even when they are not UTF-8, which QUrl::toLocalFile would replace.
+// Other addresses are not files of ours.
+std::vector<std::string> LocalPaths(const QMimeData* data) {
+    std::vector<std::string> paths;
     for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) {
-            paths.push_back(url.toLocalFile());
+        if (!url.isLocalFile()) {
+            continue;
+        }
+        QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (!url.host().isEmpty()) {
+            path.prepend("//" + url.host(QUrl::FullyEncoded).toLatin1());
+        }
+        if (!path.isEmpty()) {
+            paths.push_back(path.toStdString());
         }
     }
     return paths;
@@ -43,21 +55,23 @@ void AcceptAsCopy(QDropEvent* event) {
 }
 
 // Anything but a folder counts as a file, as long as it exists.
-bool IsExistingFile(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir();
+bool IsExistingFile(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
-bool IsExistingFolder(const QString& path) {
-    return QFileInfo(path).isDir();
+bool IsExistingFolder(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
 }
 
-QString FolderOf(const QString& path) {
-    return FromUtf8(SplitSourcePath(ToUtf8(path)).dir);
+std::string FolderOf(const std::string& path) {
+    return SplitSourcePath(path).dir;
 }
 
-void ShowMissing(const QString& kind, const QString& path) {
-    ShowErrorMessage(kind + u'"' + path + QStringLiteral("\"がみつかりません."));
+void ShowMissing(const QString& kind, const std::string& path) {
+    ShowErrorMessage(kind + u'"' + FromUtf8(path) + QStringLiteral("\"がみつかりません."));
 }
 
 } // namespace
@@ -70,7 +84,7 @@ void TStdForm::Run() {
     delete LogForm;
     LogForm = nullptr;
 
-    const SourcePath file = SplitSourcePath(ToUtf8(SourceFile));
+    const SourcePath file = SplitSourcePath(SourceFile);
     const int code = Platform().launcher->ShellOpen(
         ShellRequest{ToUtf8(Executable), ExpandArguments(ToUtf8(ExecOption), file.name), file.dir});
     if (code <= 32) {
@@ -93,15 +107,15 @@ void TStdForm::OpenAndRun() {
     // "*" and not "*.*": on Linux many files have no extension.
     const FileChoice choice{Title, QStringLiteral("すべてのファイル (*)"), QString(), false};
     if (const std::optional<QString> chosen = Platform().files->ChooseFile(this, choice)) {
-        SetSourceFile(*chosen);
+        SetSourceFile(ToUtf8(*chosen));
         Run();
     }
 }
 
-void TStdForm::WMDropFiles(const QStringList& paths) {
+void TStdForm::WMDropFiles(const std::vector<std::string>& paths) {
     activateWindow();
     ReportingErrors([this, &paths] {
-        for (const QString& path : paths) {
+        for (const std::string& path : paths) {
             SetSourceFile(path);
             Run();
         }
@@ -109,7 +123,7 @@ void TStdForm::WMDropFiles(const QStringList& paths) {
 }
 
 void TStdForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (!LocalPaths(event->mimeData()).isEmpty()) {
+    if (!LocalPaths(event->mimeData()).empty()) {
         AcceptAsCopy(event);
     }
 }
@@ -136,37 +150,37 @@ void TStdForm::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TStdForm::MenuItemFolder1Click() {
     ReportingErrors([this] {
-        const QString dir = FolderOf(SourceFile);
+        const std::string dir = FolderOf(SourceFile);
         if (!IsExistingFolder(dir)) {
             ShowMissing(QStringLiteral("フォルダ"), dir);
             return;
         }
-        Platform().launcher->ShellOpen(ShellRequest{ToUtf8(dir), std::nullopt, std::nullopt});
+        Platform().launcher->ShellOpen(ShellRequest{dir, std::nullopt, std::nullopt});
     });
 }
 
 void TStdForm::MenuItemShellClick() {
     ReportingErrors([this] {
-        const QString dir = FolderOf(SourceFile);
+        const std::string dir = FolderOf(SourceFile);
         const QString shell = GetCommandShell();
         if (!IsExistingFolder(dir)) {
             ShowMissing(QStringLiteral("フォルダ"), dir);
             return;
         }
-        Platform().launcher->ShellOpen(ShellRequest{ToUtf8(shell), std::nullopt, ToUtf8(dir)});
+        Platform().launcher->ShellOpen(ShellRequest{ToUtf8(shell), std::nullopt, dir});
     });
 }
 
 void TStdForm::MenuItemLogClick() {
     ReportingErrors([this] {
-        const QString path = FromUtf8(LogPathFor(ToUtf8(SourceFile), ToUtf8(LogExt)));
+        const std::string path = LogPathFor(SourceFile, ToUtf8(LogExt));
         if (!IsExistingFile(path)) {
             ShowMissing(QStringLiteral("ファイル"), path);
             MenuItemLog->setEnabled(false);
             return;
         }
         LogForm = new TLogForm(this);
-        LogForm->Load(path);
+        LogForm->Load(FromUtf8(path));
         LogForm->show();
     });
 }

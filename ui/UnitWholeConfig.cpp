@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
@@ -88,6 +89,12 @@ public:
     std::function<void()> afterKeyPress;
 
 protected:
+    // Only the left button chooses an item: another would select one without applying it.
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            QListWidget::mousePressEvent(event);
+        }
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         QListWidget::mouseReleaseEvent(event);
         if (event->button() == Qt::LeftButton && afterClick) {
@@ -244,8 +251,9 @@ QWidget* TWholeConfigForm::BuildVersionPage() {
     panelLayout->addSpacing(8);
     panelLayout->addWidget(LabelCredit);
     panelLayout->addSpacing(8);
-    panelLayout->addWidget(LabelHP);
-    panelLayout->addWidget(LabelMail);
+    // Only the text is the link, not the blank rest of its row.
+    panelLayout->addWidget(LabelHP, 0, Qt::AlignLeft);
+    panelLayout->addWidget(LabelMail, 0, Qt::AlignLeft);
     panelLayout->addStretch();
 
     auto* layout = new QVBoxLayout(page);
@@ -255,16 +263,14 @@ QWidget* TWholeConfigForm::BuildVersionPage() {
 }
 
 void TWholeConfigForm::FormCreate() {
-    auto* mainItem =
-        new QListWidgetItem(QStringLiteral("メインウインドウ 「") + MainForm->windowTitle() + u'」',
-                            WindowCheckListBox);
+    auto* mainItem = new QListWidgetItem(
+        QStringLiteral("メインウインドウ 「") + MainForm->Title + u'」', WindowCheckListBox);
     mainItem->setCheckState(Qt::Checked);
     mainItem->setFlags(mainItem->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable));
     for (int n = 1; n <= MainForm->SubForms.Count(); ++n) {
         const TStdForm* window = MainForm->SubForms.Items(n - 1);
-        auto* item = new QListWidgetItem(QStringLiteral("ウインドウ%1 「").arg(n) +
-                                             window->windowTitle() + u'」',
-                                         WindowCheckListBox);
+        auto* item = new QListWidgetItem(
+            QStringLiteral("ウインドウ%1 「").arg(n) + window->Title + u'」', WindowCheckListBox);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(window->isVisible() ? Qt::Checked : Qt::Unchecked);
     }
@@ -328,13 +334,14 @@ void TWholeConfigForm::ColorListBoxDrawItem(QPainter* canvas, const QStyleOption
     canvas->drawText(QRect(rect.left() + 42, rect.top() + 2, rect.width() - 42, rect.height() - 2),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                      ColorListBox->item(index)->text());
+    // A dotted outline on the item's edge, clear of the sample: the style's focus frame would
+    // tint the sample with its highlight.
     if (option.state.testFlag(QStyle::State_HasFocus)) {
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(option);
-        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
-        focus.backgroundColor = background;
-        ColorListBox->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, canvas,
-                                             ColorListBox);
+        canvas->setPen(
+            QPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text),
+                 1, Qt::DotLine));
+        canvas->setBrush(Qt::NoBrush);
+        canvas->drawRect(rect.adjusted(0, 0, -1, -1));
     }
     canvas->restore();
 }

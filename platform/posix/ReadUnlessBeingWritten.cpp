@@ -33,38 +33,10 @@ bool IsBeingWritten(int fd) {
 #endif
 }
 
-bool ReadToEnd(int fd, std::string& bytes) {
-    struct stat info {};
-    std::size_t capacity = ::fstat(fd, &info) == 0 && info.st_size > 0
-                               ? static_cast<std::size_t>(info.st_size) + 1
-                               : 4096;
-    std::size_t length = 0;
-    bytes.resize(capacity);
-    for (;;) {
-        if (length == bytes.size()) {
-            // The file grew while being read.
-            bytes.resize(bytes.size() * 2);
-        }
-        const ssize_t n = ::read(fd, bytes.data() + length, bytes.size() - length);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            bytes.clear();
-            return false;
-        }
-        if (n == 0) {
-            bytes.resize(length);
-            return true;
-        }
-        length += static_cast<std::size_t>(n);
-    }
-}
-
 } // namespace
 
-FileReadResult ReadFileUnlessBeingWritten(const std::string& path) {
-    FileReadResult result;
+FileOpenResult OpenFileUnlessBeingWritten(const std::string& path) {
+    FileOpenResult result;
     struct stat info {};
     // A zero byte would cut the path short and name another file. The type is checked before
     // opening too, so that no device or FIFO is ever opened.
@@ -72,15 +44,16 @@ FileReadResult ReadFileUnlessBeingWritten(const std::string& path) {
         !S_ISREG(info.st_mode)) {
         return result;
     }
-    const UniqueDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.get() < 0 || !IsRegularFile(file.get())) {
+    auto file = std::make_unique<UniqueDescriptor>(
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file->get() < 0 || !IsRegularFile(file->get())) {
         return result;
     }
-    if (IsBeingWritten(file.get())) {
-        result.status = FileReadResult::Status::BeingWritten;
+    if (IsBeingWritten(file->get())) {
+        result.status = FileOpenResult::Status::BeingWritten;
         return result;
     }
-    result.status = ReadToEnd(file.get(), result.bytes) ? FileReadResult::Status::Read
-                                                        : FileReadResult::Status::ReadFailed;
+    result.status = FileOpenResult::Status::Opened;
+    result.file = std::make_shared<const LogFile>(std::move(file));
     return result;
 }

@@ -1,23 +1,25 @@
 #pragma once
 
+#include "LogFile.h"
+
+#include <memory>
 #include <string>
 
-// The outcome of reading a whole file that another program may still be writing.
-struct FileReadResult {
+// The outcome of opening a file that another program may still be writing.
+struct FileOpenResult {
     enum class Status {
-        Read,         // bytes holds the whole file
+        Opened,       // file can be read
         CannotOpen,   // missing, not a regular file, or not readable
         BeingWritten, // another process has it open for writing
-        ReadFailed,   // opened, but reading it failed part way
     };
     Status status = Status::CannotOpen;
-    std::string bytes;
+    std::shared_ptr<const LogFile> file;
 };
 
-// Reads the regular file at path to its end, unless another process has it open for writing (a
+// Opens the regular file at path for reading, unless another process has it open for writing (a
 // program that still writes its log). On Linux this is found with a read lease, which the kernel
 // refuses while any process holds the file open for writing. A lease may only be taken on a file of
 // our own (or with CAP_LEASE), and some file systems take none: when the lease is refused for such
-// a reason nothing is known and the file is read. Elsewhere the file is always read.
+// a reason nothing is known and the file is opened. Elsewhere the file is always opened.
 // Never blocks on a FIFO or a device: only regular files are opened.
-FileReadResult ReadFileUnlessBeingWritten(const std::string& path);
+FileOpenResult OpenFileUnlessBeingWritten(const std::string& path);

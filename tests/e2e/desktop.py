@@ -335,7 +335,9 @@ class Recorder:
         the order of starting, since the program starts each before it goes on."""
         records = sorted((int(p.name), p) for p in self.runs_folder.iterdir()
                          if p.name.isdigit())
-        return [p.read_bytes().decode("utf-8").split("\0")[:-1] for _, p in records]
+        # A name that is not UTF-8 keeps its bytes, as os.fsdecode() gives them.
+        return [p.read_bytes().decode("utf-8", "surrogateescape").split("\0")[:-1]
+                for _, p in records]
 
     def wait_for_runs(self, count):
         wait_until(lambda: len(self.runs()) >= count, f"{count} runs of the recording script")

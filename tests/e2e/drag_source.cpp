@@ -1,12 +1,13 @@
 // A second program for the end-to-end tests, standing in for a file manager: a small window
 // titled "drag source" that starts an X drag-and-drop of the files named on its command line as
 // soon as the left button is pressed on it.
-// Usage: e2e_drag_source STATUS-FILE PATH...
+// Usage: e2e_drag_source STATUS-FILE PATH... (absolute paths)
 // It appends one line to STATUS-FILE for each step the test waits on: "accepted" when the window
 // under the pointer accepts the drop, "finished copy" or "finished ignore" when the drag ends.
 // It keeps running after the drag, because the target fetches the dropped data from it only after
 // the drop; the test ends it.
 #include <QApplication>
+#include <QByteArray>
 #include <QDrag>
 #include <QFile>
 #include <QList>
@@ -69,8 +70,10 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     QList<QUrl> urls;
-    for (qsizetype i = 2; i < arguments.size(); ++i) {
-        urls.push_back(QUrl::fromLocalFile(arguments.at(i)));
+    for (int i = 2; i < argc; ++i) {
+        // The path's own bytes, percent-encoded as a file manager sends them: a name that is not
+        // UTF-8 still names its file.
+        urls.push_back(QUrl::fromEncoded("file://" + QByteArray(argv[i]).toPercentEncoding("/")));
     }
     DragSource window(arguments.at(1), urls);
     window.move(700, 300);

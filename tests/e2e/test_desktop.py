@@ -122,6 +122,28 @@ class DesktopTest(unittest.TestCase):
         xdotool("key", "Return")
         self.assertEqual(recorder.wait_for_runs(4)[3], runs[2])
 
+    def test_drop_of_a_name_that_is_not_utf8(self):
+        """A file named in Shift-JIS, as old archives name them, dropped from another program: the
+        window's program receives the name's exact bytes."""
+        recorder = Recorder(self.folder)
+        self.program.settings.write_text(titled_settings(
+            window_1={"Executable": recorder.path, "ExecOption": "%F %B"}))
+        source = self.source_folder("old archive")
+        name = "論文 第1稿.tex".encode("shift_jis")
+        path = os.fsencode(source) + b"/" + name
+        with open(path, "wb"):
+            pass
+        self.program.start()
+        target = self.program.window("Window 1")
+
+        drag = DragSource(os.environ["TESSARO_E2E_DRAG_SOURCE"], self.folder, [os.fsdecode(path)])
+        self.addCleanup(drag.stop)
+        self.assertEqual(drag.drag_onto(target), "finished copy")
+
+        runs = recorder.wait_for_runs(1)
+        self.assertEqual([[os.fsencode(field) for field in run] for run in runs],
+                         [[os.fsencode(source), name, name[:-len(b".tex")]]])
+
     def test_arrow_keys_and_enter(self):
         """The arrow keys activate the nearest window in their direction; Enter runs the window's
         file again."""
@@ -253,6 +275,34 @@ class DesktopTest(unittest.TestCase):
         self.assertEqual(self.program.settings_text(), settings_file(
             window_section(0, -1, 0), window_section(1, 500, 200),
             *(window_section(n, -1, n * height) for n in range(2, 6)), main_section()))
+
+    def test_termination_while_reading_a_large_log(self):
+        """SIGTERM while a viewer still reads a huge log ends the program at once, as closing the
+        main window does, with every setting saved."""
+        recorder = Recorder(self.folder)
+        self.program.settings.write_text(titled_settings(
+            window_0={"Executable": recorder.path, "ExecOption": "%F"}))
+        source = self.source_folder("paper")
+        (source / "main.tex").touch()
+        # 16 GiB of zeros in a sparse file: no room on the disk, minutes of reading.
+        with open(source / "main.log", "wb") as log:
+            log.truncate(16 << 30)
+        self.program.start(source / "main.tex")
+        self.assertEqual(recorder.wait_for_runs(1), [[str(source), "main.tex"]])
+        windows = self.program.button_windows()
+        windows[1].move_to(500, 200)
+        wait_equal(windows[1].frame_position, (500, 200), "window 1 to stand at 500,200")
+
+        self.program.choose_from_menu(windows[0], "l")
+        viewer = self.program.dialog(str(source / "main.log"))
+        wait_until(viewer.viewable, "the viewer to be shown")
+        self.program.terminate()
+        self.assertEqual(self.program.wait_for_exit(), 0)
+        for n in range(6):
+            self.assertEqual(self.program.settings_value(str(n), "FormTitle"), f"Window {n}")
+        self.assertEqual(self.program.settings_value("1", "Left"), "500")
+        self.assertEqual(self.program.settings_value("1", "Top"), "200")
+        self.assertEqual(self.program.settings_value("MAIN", "StayOnTop"), "1")
 
 
 if __name__ == "__main__":

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Status = FileReadResult::Status;
+using Status = FileOpenResult::Status;
 using namespace std::string_literals;
 
 // Another process that holds a file open (for writing or for reading) until Release().
@@ -69,33 +69,45 @@ protected:
     std::filesystem::path log = folder.path() / "paper.log";
 };
 
+// Every byte of the opened file, read in pieces.
+std::string ReadAll(const FileOpenResult& opened) {
+    std::string bytes;
+    for (std::string piece; !(piece = opened.file->Read(bytes.size(), 5)).empty();) {
+        bytes += piece;
+    }
+    return bytes;
+}
+
 TEST_F(ReadUnlessBeingWrittenTest, ReadsEveryByte) {
     const std::string bytes = "line\r\nnul\0inside\rbad \xff\xfe utf-8\n"s;
     WriteFile(log, bytes);
-    const FileReadResult result = ReadFileUnlessBeingWritten(log);
-    EXPECT_EQ(result.status, Status::Read);
-    EXPECT_EQ(result.bytes, bytes);
+    const FileOpenResult result = OpenFileUnlessBeingWritten(log);
+    EXPECT_EQ(result.status, Status::Opened);
+    EXPECT_EQ(result.file->Size(), bytes.size());
+    EXPECT_EQ(ReadAll(result), bytes);
 
     WriteFile(log, "");
-    EXPECT_EQ(ReadFileUnlessBeingWritten(log).status, Status::Read);
-    EXPECT_EQ(ReadFileUnlessBeingWritten(log).bytes, "");
+    EXPECT_EQ(OpenFileUnlessBeingWritten(log).status, Status::Opened);
+    EXPECT_EQ(ReadAll(OpenFileUnlessBeingWritten(log)), "");
 }
 
 TEST_F(ReadUnlessBeingWrittenTest, AFileHeldOpenForWritingIsNotReadUntilClosed) {
     WriteFile(log, "half written");
     HoldingProcess writer(log, O_WRONLY | O_APPEND);
-    EXPECT_EQ(ReadFileUnlessBeingWritten(log).status, Status::BeingWritten);
+    const FileOpenResult refused = OpenFileUnlessBeingWritten(log);
+    EXPECT_EQ(refused.status, Status::BeingWritten);
+    EXPECT_EQ(refused.file, nullptr);
 
     writer.Release();
-    const FileReadResult result = ReadFileUnlessBeingWritten(log);
-    EXPECT_EQ(result.status, Status::Read);
-    EXPECT_EQ(result.bytes, "half written");
+    const FileOpenResult result = OpenFileUnlessBeingWritten(log);
+    EXPECT_EQ(result.status, Status::Opened);
+    EXPECT_EQ(ReadAll(result), "half written");
 }
 
 TEST_F(ReadUnlessBeingWrittenTest, OtherReadersDoNotCount) {
     WriteFile(log, "done");
     const HoldingProcess reader(log, O_RDONLY);
-    EXPECT_EQ(ReadFileUnlessBeingWritten(log).status, Status::Read);
+    EXPECT_EQ(OpenFileUnlessBeingWritten(log).status, Status::Opened);
 }
 
 struct UnopenableCase {
@@ -108,7 +120,7 @@ class UnopenableTest : public ::testing::TestWithParam<UnopenableCase> {};
 TEST_P(UnopenableTest, IsRefusedWithoutBlocking) {
     TemporaryFolder folder;
     const std::string path = GetParam().make(folder.path());
-    EXPECT_EQ(ReadFileUnlessBeingWritten(path).status, Status::CannotOpen);
+    EXPECT_EQ(OpenFileUnlessBeingWritten(path).status, Status::CannotOpen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, UnopenableTest,

@@ -86,9 +86,9 @@ private slots:
             QCOMPARE(TitleColor(w), titleWithoutFile);
         }
         for (TStdForm* w : {static_cast<TStdForm*>(MainForm), MainForm->SubForms.Items(2)}) {
-            w->SetSourceFile(QStringLiteral("/tmp/paper.tex"));
+            w->SetSourceFile("/tmp/paper.tex");
             QCOMPARE(TitleColor(w), titleWithFile);
-            w->SetSourceFile(QString());
+            w->SetSourceFile({});
             QCOMPARE(TitleColor(w), titleWithoutFile);
         }
     }
@@ -97,7 +97,7 @@ private slots:
         ProgramFixture program({.settingsText = QStringLiteral("[3]\nVisible=0\n")});
         TStdForm* hidden = MainForm->SubForms.Items(2);
         TStdForm* withFile = MainForm->SubForms.Items(4);
-        withFile->SetSourceFile(QStringLiteral("/tmp/paper.tex"));
+        withFile->SetSourceFile("/tmp/paper.tex");
         QVERIFY(!hidden->isVisible());
         QCOMPARE(Background(hidden), QColor(172, 168, 153));
 

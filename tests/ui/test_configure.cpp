@@ -1,19 +1,27 @@
 #include "DialogParts.h"
 #include "InterfaceFont.h"
+#include "PlatformServices.h"
 #include "ProgramFixture.h"
+#include "QtFileChooser.h"
 #include "UnitConfigure.h"
 #include "UnitMain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -118,13 +126,13 @@ private slots:
     void okWithoutChangesDropsTheFile() {
         ProgramFixture program({.settingsText = SecondWindowSettings});
         TStdForm* w = MainForm->SubForms.Items(1);
-        w->SetSourceFile(QStringLiteral("/w/paper.dvi"));
+        w->SetSourceFile("/w/paper.dvi");
         {
             TConfigForm form(w);
             form.ButtonOK->click();
             QCOMPARE(form.result(), int(QDialog::Accepted));
         }
-        QVERIFY(w->SourceFile.isEmpty());
+        QVERIFY(w->SourceFile.empty());
         QCOMPARE(w->TitleLabel->text(), QStringLiteral("[dvipdfmx]"));
         QVERIFY(!w->MenuItemExecute->isEnabled());
         QCOMPARE(w->Title, QStringLiteral("dvipdfmx"));
@@ -197,7 +205,7 @@ private slots:
     void browsingFillsThePathAndCancelChangesNothing() {
         ProgramFixture program({.settingsText = SecondWindowSettings});
         TStdForm* w = MainForm->SubForms.Items(1);
-        w->SetSourceFile(QStringLiteral("/w/paper.dvi"));
+        w->SetSourceFile("/w/paper.dvi");
         program.platform.files.answers.push_back(QStringLiteral("/usr/local/bin/dvipdfmx"));
         {
             TConfigForm form(w);
@@ -222,7 +230,7 @@ private slots:
         }
         QCOMPARE(w->Executable, QStringLiteral("/usr/bin/dvipdfmx"));
         QCOMPARE(w->Title, QStringLiteral("dvipdfmx"));
-        QCOMPARE(w->SourceFile, QStringLiteral("/w/paper.dvi"));
+        QCOMPARE(QString::fromStdString(w->SourceFile), QStringLiteral("/w/paper.dvi"));
         QCOMPARE(w->LogExt, QStringLiteral(".txt"));
     }
 
@@ -246,6 +254,72 @@ private slots:
         }
         QVERIFY(!form.isVisible());
         QCOMPARE(MainForm->Title, QStringLiteral("LATEX"));
+    }
+
+    // A bare program name is browsed for where PATH finds it, in the real chooser, which takes
+    // only a file that exists; cancelled, it changes nothing.
+    void theProgramIsBrowsedForWherePathFindsIt() {
+        QTemporaryDir bin;
+        const QString platex = bin.filePath(QStringLiteral("platex"));
+        QFile program(platex);
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\n");
+        program.close();
+        QVERIFY(program.setPermissions(program.permissions() | QFile::ExeOwner));
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
+        ProgramFixture fixture;
+        QtFileChooser chooser;
+        Platform().files = &chooser;
+        TConfigForm form(MainForm);
+        QCOMPARE(form.LabeledEditExecPath->text(), QStringLiteral("platex"));
+
+        QStringList seen;
+        std::function<void()> look;
+        look = [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                return QTimer::singleShot(10, look);
+            }
+            seen << dialog->directory().absolutePath() << dialog->selectedFiles().value(0)
+                 << (dialog->fileMode() == QFileDialog::ExistingFile ? QStringLiteral("existing")
+                                                                     : QStringLiteral("any"));
+            dialog->reject();
+        };
+        QTimer::singleShot(10, look);
+        form.SetPathBtn->click();
+        qputenv("PATH", oldPath);
+
+        QCOMPARE(seen, (QStringList{bin.path(), platex, QStringLiteral("existing")}));
+        QCOMPARE(form.LabeledEditExecPath->text(), QStringLiteral("platex"));
+    }
+
+    // The legend is a tab stop; focused, it shows a caret that the keys move.
+    void theLegendShowsACaretWhenFocused() {
+        ProgramFixture program;
+        TConfigForm form(MainForm);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        const int flashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0); // a caret that does not blink
+        form.Memo1->setFocus();
+        QTRY_VERIFY(form.Memo1->hasFocus());
+        QTest::keyClick(form.Memo1, Qt::Key_Down);
+        QCOMPARE(form.Memo1->textCursor().blockNumber(), 1);
+        const QRect caret = form.Memo1->cursorRect();
+        const QImage image = form.Memo1->viewport()->grab().toImage();
+        // The caret inverts what is under it: at the start of a line, the background.
+        const QColor background = form.Memo1->palette().color(QPalette::Base);
+        int inked = 0;
+        for (int y = caret.top(); y <= caret.bottom(); ++y) {
+            inked += image.pixelColor(caret.left(), y) != background ? 1 : 0;
+        }
+        QApplication::setCursorFlashTime(flashTime);
+        QVERIFY2(inked >= caret.height() / 2, qPrintable(QString::number(inked)));
+        QCOMPARE(form.Memo1->toPlainText().count(u'\n'), 3); // still read-only text
+        QTest::keyClick(form.Memo1, Qt::Key_A);
+        QCOMPARE(form.Memo1->toPlainText().count(u'\n'), 3);
+        QVERIFY(!form.Memo1->toPlainText().contains(u'a'));
     }
 
     void theMenuItemRunsTheDialogModallyAndDestroysIt() {

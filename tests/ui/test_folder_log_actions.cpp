@@ -1,14 +1,16 @@
 #include "CommandShell.h"
 #include "InterfaceFont.h"
+#include "LogView.h"
 #include "ProgramFixture.h"
 #include "RunSupport.h"
+#include "ShownLog.h"
 #include "UnitLog.h"
 #include "UnitMain.h"
 
 #include <QAction>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -55,7 +57,7 @@ private:
     // A secondary window whose source file w/x.tex has just been run, so every action is enabled.
     struct Setup {
         Setup() {
-            w->SetSourceFile(source);
+            w->SetSourceFile(source.toStdString());
             w->MenuItemExecute->trigger();
             launcher.requests.clear();
         }
@@ -107,7 +109,7 @@ private slots:
         QFETCH(QString, missingFolder);
         Setup s;
         SetCommandShell(QStringLiteral("my-term"));
-        s.w->SetSourceFile(source.replace("<src>", s.src.Path()));
+        s.w->SetSourceFile(source.replace("<src>", s.src.Path()).toStdString());
         (action == "folder" ? s.w->MenuItemFolder1 : s.w->MenuItemShell)->trigger();
 
         launch.replaceInStrings("<src>", s.src.Path());
@@ -158,7 +160,7 @@ private slots:
         QFETCH(QString, log);
         Setup s;
         s.w->SetLogExt(logExt);
-        s.w->SetSourceFile(s.Make(source));
+        s.w->SetSourceFile(s.Make(source).toStdString());
         s.w->MenuItemExecute->trigger();
         const QString path = s.Make(log, "the log");
 
@@ -168,7 +170,7 @@ private slots:
         QVERIFY(s.w->LogForm->isVisible());
         QCOMPARE(s.w->LogForm->FileName, path);
         QCOMPARE(s.w->LogForm->windowTitle(), path);
-        QCOMPARE(s.w->LogForm->Memo1->toPlainText(), QStringLiteral("the log"));
+        QCOMPARE(ShownText(s.w->LogForm), QStringLiteral("the log"));
     }
 
     void theViewerIsASizeableToolWindowInTheMiddleOfTheScreen() {
@@ -185,15 +187,14 @@ private slots:
         QTRY_COMPARE(viewer->frameGeometry(), QRect((1024 - 507) / 2, (768 - 153) / 2, 507, 153));
         QCOMPARE(viewer->font(), InterfaceFont());
 
-        const QPlainTextEdit* memo = viewer->Memo1;
-        QVERIFY(memo->isReadOnly());
-        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        const TLogView* memo = viewer->Memo1;
         QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(memo->geometry().top(), 0);
         QCOMPARE(memo->width(), viewer->width());
         QCOMPARE(viewer->StatusBar1->geometry().top(), memo->geometry().bottom() + 1);
         QCOMPARE(viewer->StatusBar1->geometry().bottom(), viewer->height() - 1);
+        QVERIFY(WaitUntilRead(viewer));
         QVERIFY(viewer->StatusBar1->currentMessage().isEmpty());
 
         viewer->close();
@@ -207,11 +208,14 @@ private slots:
         QTest::newRow("mixed line ends") << QByteArray("a\r\nb\rc\nd") << "a\nb\nc\nd";
         QTest::newRow("empty lines") << QByteArray("a\r\r\n\n\rb\n") << "a\n\n\n\nb\n";
         QTest::newRow("zero byte") << QByteArray("before\0after", 12) << "before\u2400after";
-        QTest::newRow("not UTF-8") << QByteArray("\x83\x8d\x83O ok") << "\uFFFD\uFFFD\uFFFDO ok";
+        // Lines that are no UTF-8 are read in the Japanese encoding that suits them best.
+        QTest::newRow("Shift-JIS") << QByteArray("\x83\x8d\x83O ok") << "ログ ok";
+        QTest::newRow("not decodable") << QByteArray("ok\n\xff ok\n") << "ok\n\uFFFD ok\n";
         QTest::newRow("long line") << QByteArray(5000, 'x') + "\ny"
                                    << QString(4096, u'x') + "\n" + QString(904, u'x') + "\ny";
+        // Long lines are cut by bytes, between characters.
         QTest::newRow("long line, pair at the cut")
-            << QByteArray(4095, 'x') + "\xF0\x9F\x98\x80z" << QString(4095, u'x') + "\U0001F600\nz";
+            << QByteArray(4095, 'x') + "\xF0\x9F\x98\x80z" << QString(4095, u'x') + "\n\U0001F600z";
         QTest::newRow("Japanese") << QByteArray("エラー\r\n") << "エラー\n";
     }
 
@@ -222,8 +226,8 @@ private slots:
         s.Make(QStringLiteral("x.log"), bytes);
         s.w->MenuItemLog->trigger();
         QVERIFY(s.w->LogForm != nullptr);
-        QCOMPARE(s.w->LogForm->Memo1->toPlainText(), text);
-        QCOMPARE(s.w->LogForm->Memo1->document()->blockCount(), int(text.count(u'\n')) + 1);
+        QCOMPARE(ShownText(s.w->LogForm), text);
+        QCOMPARE(s.w->LogForm->Document->LineCount(), std::uint64_t(text.count(u'\n')) + 1);
     }
 
     void aMissingLogDisablesTheItem() {
@@ -273,7 +277,7 @@ private slots:
         QCOMPARE(s.messages.errorReports.size(), 1);
         QVERIFY(s.w->LogForm != unshown);
         QVERIFY(s.w->LogForm->isVisible());
-        QCOMPARE(s.w->LogForm->Memo1->toPlainText(), QStringLiteral("running"));
+        QCOMPARE(ShownText(s.w->LogForm), QStringLiteral("running"));
         QVERIFY(unshown && !unshown->isVisible());
     }
 };

@@ -6,7 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -121,6 +126,52 @@ private slots:
         QCOMPARE(program.platform.messages.errorReports, QStringList());
         QCOMPARE(program.platform.messages.errorMessages, QStringList());
         QVERIFY(!QFile::exists(dir + QStringLiteral("/injected")));
+    }
+
+    void aNameThatIsNotUtf8IsRunByItsBytes_data() {
+        QTest::addColumn<bool>("dropped"); // else given on the command line
+        QTest::newRow("dropped") << true;
+        QTest::newRow("command line") << false;
+    }
+
+    // A Shift-JIS name from an old archive: the launch gets its exact bytes, the title shows it
+    // with U+FFFD where the bytes are not UTF-8.
+    void aNameThatIsNotUtf8IsRunByItsBytes() {
+        QFETCH(bool, dropped);
+        QTemporaryDir src;
+        // "論文.tex" in Shift-JIS.
+        const std::string name = "\x98\x5f\x95\xb6.tex";
+        const std::string dir = QFile::encodeName(src.path()).toStdString() + "/";
+        const std::string path = dir + name;
+        QVERIFY(std::ofstream(path).good());
+        ProgramFixture::Options options;
+        if (!dropped) {
+            options.args = {path};
+        }
+        ProgramFixture program(options);
+        if (dropped) {
+            const QByteArray url =
+                "file://" + QByteArray::fromStdString(path).toPercentEncoding("/");
+            QMimeData data;
+            data.setUrls({QUrl::fromEncoded(url)});
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QCoreApplication::sendEvent(MainForm, &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(MainForm, &drop);
+        }
+
+        const auto& requests = program.platform.launcher.requests;
+        QCOMPARE(requests.size(), size_t{1});
+        QCOMPARE(requests[0].target, std::string("platex"));
+        QVERIFY(requests[0].arguments == std::vector<std::string>{name});
+        QVERIFY(requests[0].directory == dir);
+        QVERIFY(MainForm->SourceFile == path);
+        QCOMPARE(MainForm->TitleLabel->text(), QString::fromUtf8(name));
+        QVERIFY(MainForm->TitleLabel->text().contains(QChar::ReplacementCharacter));
+        QVERIFY(program.platform.messages.errorMessages.isEmpty());
+        QVERIFY(program.platform.messages.errorReports.isEmpty());
     }
 };
 

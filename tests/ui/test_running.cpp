@@ -91,7 +91,7 @@ private slots:
                  (QList<QStringList>{s.LaunchOf("my dir/", "a b.tex", "a b", "tex"),
                                      s.LaunchOf("my dir/", "100%B.c", "100%B", "c"),
                                      s.LaunchOf("other/", "$(x) \"q\".tex", "$(x) \"q\"", "tex")}));
-        QCOMPARE(s.w->SourceFile, s.c);
+        QCOMPARE(QString::fromStdString(s.w->SourceFile), s.c);
         QCOMPARE(s.w->TitleLabel->text(), QStringLiteral("$(x) \"q\".tex"));
         QVERIFY(s.w->MenuItemLog->isEnabled());
         QVERIFY(s.messages.errorMessages.isEmpty());
@@ -112,7 +112,7 @@ private slots:
         const DropResult result = Drop(s.w, {QUrl(QStringLiteral("https://example.com/a.tex"))});
         QVERIFY(!result.entered);
         QVERIFY(s.launcher.requests.empty());
-        QVERIFY(s.w->SourceFile.isEmpty());
+        QVERIFY(s.w->SourceFile.empty());
     }
 
     void aDroppedFolderIsReportedAndTheOthersRun() {
@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(Launches(s.launcher.requests),
                  (QList<QStringList>{s.LaunchOf("my dir/", "a b.tex", "a b", "tex"),
                                      s.LaunchOf("my dir/", "100%B.c", "100%B", "c")}));
-        QCOMPARE(s.w->SourceFile, s.b);
+        QCOMPARE(QString::fromStdString(s.w->SourceFile), s.b);
     }
 
     void aRefusedLaunchEndsTheDrop() {
@@ -135,7 +135,7 @@ private slots:
         QVERIFY(result.dropped);
         QCOMPARE(s.messages.errorReports, QStringList{"実行ファイルを実行できません.(2)"});
         QCOMPARE(s.launcher.requests.size(), size_t{1});
-        QCOMPARE(s.w->SourceFile, s.a);
+        QCOMPARE(QString::fromStdString(s.w->SourceFile), s.a);
         QVERIFY(!s.w->MenuItemLog->isEnabled());
     }
 
@@ -166,7 +166,7 @@ private slots:
         QFETCH(bool, logEnabled);
         Setup s;
         const QString source = sourceExists ? s.a : s.src.Path() + "gone.tex";
-        s.w->SetSourceFile(source);
+        s.w->SetSourceFile(source.toStdString());
         s.w->SetEnableLog(enableLog);
         s.launcher.nextResult = result;
         const QPointer<TLogForm> viewer = s.w->LogForm = new TLogForm(s.w);
@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(s.messages.errorReports, report.isEmpty() ? QStringList() : QStringList{report});
         QCOMPARE(viewer.isNull(), !viewerKept);
         QCOMPARE(s.w->LogForm, viewer.data());
-        QCOMPARE(s.w->SourceFile, source);
+        QCOMPARE(QString::fromStdString(s.w->SourceFile), source);
         QCOMPARE(s.w->MenuItemLog->isEnabled(), logEnabled);
     }
 
@@ -197,7 +197,7 @@ private slots:
         QFETCH(bool, withFile);
         Setup s;
         if (withFile) {
-            s.w->SetSourceFile(s.a);
+            s.w->SetSourceFile(s.a.toStdString());
         }
         if (route == "double-click") {
             QTest::mouseDClick(s.w, Qt::LeftButton);
@@ -224,7 +224,7 @@ private slots:
 
     void otherKeysDoNothing() {
         Setup s;
-        s.w->SetSourceFile(s.a);
+        s.w->SetSourceFile(s.a.toStdString());
         QTest::keyClick(s.w, Qt::Key_Space);
         QTest::keyClick(s.w, Qt::Key_E);
         QVERIFY(s.launcher.requests.empty());
@@ -245,7 +245,7 @@ private slots:
         QFETCH(bool, missing);
         Setup s;
         s.w->SetTitle(QStringLiteral("dvipdfmx"));
-        s.w->SetSourceFile(s.a);
+        s.w->SetSourceFile(s.a.toStdString());
         auto& files = s.program.platform.files;
         const QString chosen = answer.isNull() ? QString() : s.src.Path() + answer;
         if (!answer.isNull()) {
@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(choice.filter, QStringLiteral("すべてのファイル (*)"));
         QVERIFY(choice.presetName.isEmpty());
         QVERIFY(!choice.mustExist);
-        QCOMPARE(s.w->SourceFile, answer.isNull() ? s.a : chosen);
+        QCOMPARE(QString::fromStdString(s.w->SourceFile), answer.isNull() ? s.a : chosen);
         QCOMPARE(Launches(s.launcher.requests),
                  runs ? QList<QStringList>{s.LaunchOf("my dir/", "100%B.c", "100%B", "c")}
                       : QList<QStringList>());
@@ -304,7 +304,7 @@ private slots:
         QCOMPARE(Launches(program.platform.launcher.requests),
                  launch.isEmpty() ? QList<QStringList>()
                                   : QList<QStringList>{launch.replaceInStrings("<dir>", dir)});
-        QCOMPARE(MainForm->SourceFile, resolve(sourceFile));
+        QCOMPARE(QString::fromStdString(MainForm->SourceFile), resolve(sourceFile));
         const bool missing = sourceFile.endsWith("none.tex");
         QCOMPARE(program.platform.messages.errorMessages,
                  missing ? QStringList{Missing(resolve(sourceFile))} : QStringList());

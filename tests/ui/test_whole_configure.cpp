@@ -208,7 +208,7 @@ private slots:
         QFETCH(bool, byKey);
         ProgramFixture program({.settingsText = QStringLiteral("[MAIN]\nColorCode=2\n")});
         TStdForm* withFile = MainForm->SubForms.Items(3);
-        withFile->SetSourceFile(QStringLiteral("/w/a.tex"));
+        withFile->SetSourceFile("/w/a.tex");
         MainForm->SubForms.Items(1)->hide();
         {
             TWholeConfigForm form(MainForm);
@@ -352,6 +352,78 @@ private slots:
         QCOMPARE(mail.path(), QStringLiteral("Tessaro developers <tessaro@example.org>"));
         QCOMPARE(QUrlQuery(mail).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
                  QStringLiteral("Tessaro のユーザーより"));
+    }
+
+    // A click on the blank rest of a link's row opens nothing; on the text it opens the link.
+    void onlyTheTextIsALink() {
+        ProgramFixture program;
+        TWholeConfigForm form(MainForm);
+        ShowAndWait(&form);
+        form.PageControl1->setCurrentWidget(form.TabSheetVersion);
+        for (QLabel* link : {form.LabelHP, form.LabelMail}) {
+            QCOMPARE(link->width(), link->sizeHint().width());
+            const QPoint beyond(link->geometry().right() + 20, link->geometry().center().y());
+            QVERIFY(form.PanelVersion->rect().contains(beyond));
+            QCOMPARE(form.PanelVersion->childAt(beyond), nullptr);
+            QTest::mouseClick(form.PanelVersion, Qt::LeftButton, {}, beyond);
+        }
+        QVERIFY(program.platform.launcher.requests.empty());
+        QTest::mouseClick(form.LabelMail, Qt::LeftButton, {},
+                          QPoint(2, form.LabelMail->height() / 2));
+        QCOMPARE(program.platform.launcher.requests.size(), size_t{1});
+    }
+
+    void theSelectionIsAlwaysTheAppliedScheme_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<int>("key");
+        QTest::newRow("right button, then Escape") << Qt::RightButton << int(Qt::Key_Escape);
+        QTest::newRow("middle button, then Space") << Qt::MiddleButton << int(Qt::Key_Space);
+        QTest::newRow("right button, then Tab") << Qt::RightButton << int(Qt::Key_Tab);
+    }
+
+    // Only a left click or a key chooses a scheme; another button selects nothing that a later key
+    // would apply.
+    void theSelectionIsAlwaysTheAppliedScheme() {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(int, key);
+        ProgramFixture program({.settingsText = QStringLiteral("[MAIN]\nColorCode=1\n")});
+        TWholeConfigForm form(MainForm);
+        ShowAndWait(&form);
+        form.PageControl1->setCurrentWidget(form.TabSheetConfig2);
+        QListWidget* list = form.ColorListBox;
+        list->setFocus();
+        QTest::mouseClick(list->viewport(), button, {},
+                          list->visualItemRect(list->item(4)).center());
+        QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(1)});
+        QTest::keyClick(list, Qt::Key(key));
+        QCOMPARE(MainForm->ColorCode, 1);
+        QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(1)});
+    }
+
+    // With the focus in the list the chosen item's sample keeps its exact colour, inside a
+    // focus outline.
+    void theFocusedSampleKeepsItsColour() {
+        ProgramFixture program({.settingsText = QStringLiteral("[MAIN]\nColorCode=2\n")});
+        TWholeConfigForm form(MainForm);
+        ShowAndWait(&form);
+        form.PageControl1->setCurrentWidget(form.TabSheetConfig2);
+        QListWidget* list = form.ColorListBox;
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        const QImage image = list->viewport()->grab().toImage();
+        const QRect r = list->visualItemRect(list->item(2));
+        const QColor sample = Scheme(ColorSchemes[2].mainBackground);
+        for (int y = r.top() + 1; y <= r.bottom() - 1; ++y) {
+            for (int x = r.left() + 1; x <= r.left() + 31; ++x) {
+                QCOMPARE(image.pixelColor(x, y), sample);
+            }
+        }
+        const QColor highlight = list->palette().color(QPalette::Highlight);
+        bool outlined = false;
+        for (int x = r.left(); x <= r.right(); ++x) {
+            outlined = outlined || image.pixelColor(x, r.top()) != highlight;
+        }
+        QVERIFY(outlined);
     }
 
     void theMenuItemRunsTheDialogModallyAndDestroysIt() {

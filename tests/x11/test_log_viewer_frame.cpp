@@ -16,7 +16,7 @@ private slots:
         SourceFolder src;
         ProgramFixture program;
         TStdForm* w = MainForm->SubForms.Items(0);
-        w->SetSourceFile(src.Make(QStringLiteral("x.tex")));
+        w->SetSourceFile(src.Make(QStringLiteral("x.tex")).toStdString());
         w->MenuItemExecute->trigger();
         src.Make(QStringLiteral("x.log"), "log");
         w->MenuItemLog->trigger();

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "UniqueDescriptor.h"
+
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+
+// A log file opened for reading, read in pieces where they are needed and never whole: a log
+// may be larger than the memory. Reads and the change check may come from any thread.
+class LogFile {
+public:
+    explicit LogFile(std::unique_ptr<UniqueDescriptor> file);
+
+    // The file's size when it was opened.
+    std::uint64_t Size() const { return size_; }
+
+    // Up to length bytes from offset; fewer at the file's end, none once the file has changed.
+    std::string Read(std::uint64_t offset, std::size_t length) const;
+
+    // Whether the file has been cut, rewritten or added to since it was opened (the next run of
+    // the same program rewrites its log while the viewer still shows it). Stays true once true.
+    bool Changed() const;
+
+private:
+    std::unique_ptr<UniqueDescriptor> file_;
+    std::uint64_t size_ = 0;
+    timespec modified_{};
+    mutable std::atomic<bool> changed_{false};
+};

@@ -1,0 +1,52 @@
+#include "LogIndexer.h"
+
+#include <chrono>
+
+namespace {
+
+constexpr std::size_t PieceSize = 1 << 20;
+constexpr auto DeliveryInterval = std::chrono::milliseconds(100);
+
+void Index(const std::stop_token& stop, const LogFile& file, const LogIndexer::Deliver& deliver) {
+    LogIndexBuilder builder;
+    JapaneseEncoding encoding = JapaneseEncoding::None;
+    std::size_t sampleDetected = 0;
+    std::uint64_t offset = 0;
+    auto lastDelivery = std::chrono::steady_clock::time_point();
+    while (!stop.stop_requested()) {
+        const std::string bytes = file.Read(offset, PieceSize);
+        if (file.Changed()) {
+            deliver({builder.TakeBatch(), encoding, true});
+            return;
+        }
+        const bool endsFile = bytes.size() < PieceSize;
+        builder.Feed(bytes, endsFile);
+        offset += bytes.size();
+        if (builder.NonUtf8Sample().size() != sampleDetected) {
+            sampleDetected = builder.NonUtf8Sample().size();
+            encoding = DetectJapaneseEncoding(builder.NonUtf8Sample());
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (endsFile || now - lastDelivery >= DeliveryInterval) {
+            lastDelivery = now;
+            deliver({builder.TakeBatch(), encoding, false});
+        }
+        if (endsFile) {
+            return;
+        }
+    }
+}
+
+} // namespace
+
+LogIndexer::LogIndexer(std::shared_ptr<const LogFile> file, Deliver deliver)
+    : thread_([file = std::move(file), deliver = std::move(deliver)](const std::stop_token& stop) {
+          Index(stop, *file, deliver);
+      }) {}
+
+LogIndexer::~LogIndexer() {
+    thread_.request_stop();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}

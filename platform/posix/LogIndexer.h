@@ -1,0 +1,32 @@
+#pragma once
+
+#include "JapaneseEncoding.h"
+#include "LogFile.h"
+#include "LogIndexBuilder.h"
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+// What the indexer has found so far.
+struct LogIndexUpdate {
+    LogIndexBatch batch;
+    JapaneseEncoding encoding = JapaneseEncoding::None; // of the lines that are not UTF-8
+    bool changed = false; // the file changed while it was read; indexing stopped
+};
+
+// Indexes a log file on a thread of its own, from its start to its end, and hands what it found
+// to deliver (called on that thread) after its first piece, then every tenth of a second and at
+// the end. Destroying it stops the thread within one piece of reading.
+class LogIndexer {
+public:
+    using Deliver = std::function<void(LogIndexUpdate update)>;
+
+    LogIndexer(std::shared_ptr<const LogFile> file, Deliver deliver);
+    ~LogIndexer();
+    LogIndexer(const LogIndexer&) = delete;
+    LogIndexer& operator=(const LogIndexer&) = delete;
+
+private:
+    std::jthread thread_;
+};

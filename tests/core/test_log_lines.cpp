@@ -1,0 +1,162 @@
+#include "LogIndexBuilder.h"
+#include "LogLineFinder.h"
+#include "LogLines.h"
+#include "Utf8Check.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+// The index of text built from pieces of chunk bytes, and the lines found through it.
+struct IndexedText {
+    IndexedText(std::string bytes, std::size_t chunk) : text(std::move(bytes)) {
+        LogIndexBuilder builder;
+        for (std::size_t at = 0; at < text.size(); at += chunk) {
+            builder.Feed(std::string_view(text).substr(at, chunk), false);
+            index.Append(builder.TakeBatch().blocks);
+        }
+        builder.Feed({}, true);
+        last = builder.TakeBatch();
+        index.Append(last.blocks);
+        sample = builder.NonUtf8Sample();
+    }
+
+    std::vector<std::string> Lines() {
+        LogLineFinder finder(index, [this](std::uint64_t offset, std::size_t length) {
+            return offset < text.size() ? text.substr(offset, length) : std::string();
+        });
+        std::vector<std::string> lines;
+        for (std::uint64_t line = 0; line < index.LineCount(); ++line) {
+            lines.emplace_back(finder.LineBytes(line));
+        }
+        return lines;
+    }
+
+    std::string text;
+    LineIndex index;
+    LogIndexBatch last;
+    std::string sample;
+};
+
+struct SplitCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+};
+
+class LogLinesTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(LogLinesTest, AreTheSameWhateverPiecesTheFileIsReadIn) {
+    const SplitCase& c = GetParam();
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
+                                    std::size_t{4096}, c.text.size() + 1}) {
+        IndexedText indexed(c.text, std::max<std::size_t>(chunk, 1));
+        EXPECT_EQ(indexed.Lines(), c.lines) << "read in pieces of " << chunk;
+        EXPECT_TRUE(indexed.last.finished);
+        EXPECT_EQ(indexed.last.bytesIndexed, c.text.size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LogLinesTest,
+    ::testing::Values(SplitCase{"Empty", "", {""}}, SplitCase{"NoFinalLineEnd", "a", {"a"}},
+                      SplitCase{"FinalLineEndGivesAnEmptyLine", "a\n", {"a", ""}},
+                      SplitCase{"EveryKindOfLineEnd", "a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+                      SplitCase{"EmptyLines", "a\r\r\n\n\rb\n", {"a", "", "", "", "b", ""}},
+                      SplitCase{"LoneCrAtTheEnd", "a\r", {"a", ""}},
+                      SplitCase{"ZeroBytesStayInTheLine", "x\0y\n"s, {"x\0y"s, ""}},
+                      SplitCase{"LineOfTheLongestPiece",
+                                std::string(4096, 'x') + "\n",
+                                {std::string(4096, 'x'), ""}},
+                      SplitCase{"LongLineInPieces",
+                                std::string(5000, 'x') + "\ny",
+                                {std::string(4096, 'x'), std::string(904, 'x'), "y"}},
+                      SplitCase{"NoCutInsideACharacter",
+                                std::string(4095, 'x') + "\xF0\x9F\x98\x80z",
+                                {std::string(4095, 'x'), "\xF0\x9F\x98\x80z"}},
+                      SplitCase{"BytesThatAreNoUtf8AreCutAnywhere",
+                                std::string(5000, '\x80'),
+                                {std::string(4096, '\x80'), std::string(904, '\x80')}},
+                      SplitCase{"LongLineEndingWithCrLfAtTheCut",
+                                std::string(4096, 'x') + "\r\nz",
+                                {std::string(4096, 'x'), "z"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(LogLines, ManyBlocksOfLinesAreFoundOneByOne) {
+    // Lines of many lengths with every kind of line end, across some forty blocks.
+    std::vector<std::string> lines;
+    std::string text;
+    const char* const ends[] = {"\n", "\r\n", "\r"};
+    for (int i = 0; text.size() < 40 * LineBlock::Size; ++i) {
+        lines.push_back("line " + std::to_string(i) + std::string(i % 97, '.'));
+        text += lines.back() + ends[i % 3];
+    }
+    lines.emplace_back();
+    for (const std::size_t chunk : {std::size_t{1000}, std::size_t{1} << 20}) {
+        IndexedText indexed(text, chunk);
+        EXPECT_EQ(indexed.index.LineCount(), lines.size());
+        EXPECT_EQ(indexed.index.BlockCount(), 41u);
+        EXPECT_EQ(indexed.Lines(), lines) << "read in pieces of " << chunk;
+    }
+}
+
+TEST(LogLines, AReaderThatComesBackShortGivesEmptyLines) {
+    IndexedText indexed(std::string(200000, 'x'), 1 << 16);
+    for (const std::size_t kept : {std::size_t{0}, std::size_t{70000}}) {
+        LogLineFinder finder(indexed.index, [&](std::uint64_t offset, std::size_t length) {
+            return offset < kept ? indexed.text.substr(offset, std::min(length, kept - offset))
+                                 : std::string();
+        });
+        for (std::uint64_t line = 0; line < indexed.index.LineCount(); ++line) {
+            const std::size_t start = line * LongestLinePiece;
+            EXPECT_EQ(finder.LineBytes(line).size(),
+                      start < kept ? std::min(LongestLinePiece, kept - start) : 0)
+                << "line " << line << " with " << kept << " bytes left";
+        }
+        EXPECT_FALSE(finder.NextStop(0));
+    }
+}
+
+TEST(LogLines, TheSampleHoldsTheLinesThatAreNoUtf8) {
+    const std::string euc = "\xC6\xFC\xCB\xDC\xB8\xEC"; // 日本語 in EUC-JP
+    const std::string jis = "\x1b$BF|K\\8l\x1b(B";      // 日本語 in ISO-2022-JP
+    IndexedText indexed("ascii\n日本語\n" + euc + "\r\n" + jis + "\n", 3);
+    EXPECT_EQ(indexed.sample, euc + "\n" + jis + "\n");
+
+    IndexedText big(std::string(2 * LogIndexBuilder::SampleLimit, '\xff'), 4096);
+    EXPECT_LE(big.sample.size(), LogIndexBuilder::SampleLimit + LongestLinePiece);
+}
+
+TEST(Utf8Check, RejectsEveryMalformedSequence) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"ascii", "plain", true},
+        {"japanese", "日本語", true},
+        {"four bytes", "\xF0\x9F\x98\x80", true},
+        {"zero byte", "a\0b"s, true},
+        {"lone continuation", "\x80", false},
+        {"overlong slash", "\xC0\xAF", false},
+        {"overlong three bytes", "\xE0\x80\xAF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"cut short", "\xE6\x97", false},
+        {"shift-jis", "\x83\x8D\x83O", false},
+        {"euc-jp", "\xC6\xFC\xCB\xDC", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.name;
+    }
+    EXPECT_FALSE(IsUtf8LogLine("\x1b$BF|K\\\x1b(B"));
+    EXPECT_TRUE(IsUtf8LogLine("\x1b[0m colour"));
+}
+
+} // namespace

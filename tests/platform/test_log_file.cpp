@@ -1,0 +1,141 @@
+#include "LogIndexer.h"
+#include "ReadUnlessBeingWritten.h"
+#include "TestFiles.h"
+
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+std::shared_ptr<const LogFile> Open(const std::filesystem::path& path) {
+    FileOpenResult opened = OpenFileUnlessBeingWritten(path);
+    if (opened.status != FileOpenResult::Status::Opened) {
+        throw std::runtime_error("cannot open " + path.string());
+    }
+    return opened.file;
+}
+
+// The updates an indexer delivered, gathered from its thread.
+class Updates {
+public:
+    LogIndexer::Deliver Receiver() {
+        return [this](LogIndexUpdate update) {
+            const std::lock_guard lock(mutex_);
+            updates_.push_back(std::move(update));
+            arrived_.notify_all();
+        };
+    }
+    // Waits for the last update: the end of the file or its change.
+    std::vector<LogIndexUpdate> WaitForLast() {
+        std::unique_lock lock(mutex_);
+        const bool ended = arrived_.wait_for(lock, std::chrono::seconds(20), [this] {
+            return !updates_.empty() && (updates_.back().batch.finished || updates_.back().changed);
+        });
+        if (!ended) {
+            throw std::runtime_error("the indexer did not finish");
+        }
+        return updates_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<LogIndexUpdate> updates_;
+};
+
+class LogFileTest : public ::testing::Test {
+protected:
+    TemporaryFolder folder;
+    std::filesystem::path log = folder.path() / "paper.log";
+};
+
+TEST_F(LogFileTest, ReadsPiecesAndNothingPastTheEnd) {
+    WriteFile(log, "0123456789");
+    const auto file = Open(log);
+    EXPECT_EQ(file->Read(2, 3), "234");
+    EXPECT_EQ(file->Read(8, 100), "89");
+    EXPECT_EQ(file->Read(10, 1), "");
+    EXPECT_EQ(file->Read(1ull << 40, 1), "");
+    EXPECT_FALSE(file->Changed());
+}
+
+// The next run of the program rewrites its log while a viewer still reads it.
+TEST_F(LogFileTest, ACutOrRewrittenFileReadsAsChangedAndGivesNoMoreBytes) {
+    struct Change {
+        const char* name;
+        std::string after;
+    };
+    const Change changes[] = {{"cut to nothing", ""},
+                              {"rewritten shorter", "new"},
+                              {"rewritten as long", "abcdefghij"},
+                              {"added to", "0123456789 and more"}};
+    for (const Change& change : changes) {
+        WriteFile(log, "0123456789");
+        const auto file = Open(log);
+        ASSERT_EQ(file->Read(0, 4), "0123");
+        std::filesystem::last_write_time(log, std::filesystem::last_write_time(log) -
+                                                  std::chrono::seconds(5));
+        {
+            std::ofstream out(log, std::ios::binary | std::ios::trunc);
+            out << change.after;
+        }
+        EXPECT_TRUE(file->Changed()) << change.name;
+        EXPECT_EQ(file->Read(0, 4), "") << change.name;
+    }
+}
+
+TEST_F(LogFileTest, TheIndexerDeliversTheWholeFileInOrder) {
+    std::string text;
+    std::uint64_t errors = 0;
+    for (int i = 0; text.size() < (5u << 20); ++i) {
+        errors += i % 1000 == 7 ? 1 : 0;
+        text += i % 1000 == 7 ? "! Error " + std::to_string(i) + "\n" : "line\n";
+    }
+    WriteFile(log, "This is TeX\n" + text);
+    Updates updates;
+    const std::vector<LogIndexUpdate> delivered = [&] {
+        const LogIndexer indexer(Open(log), updates.Receiver());
+        return updates.WaitForLast();
+    }();
+    LineIndex index;
+    std::uint64_t indexed = 0;
+    for (const LogIndexUpdate& update : delivered) {
+        EXPECT_FALSE(update.changed);
+        EXPECT_GE(update.batch.bytesIndexed, indexed);
+        indexed = update.batch.bytesIndexed;
+        index.Append(update.batch.blocks);
+    }
+    const LogIndexBatch& last = delivered.back().batch;
+    EXPECT_EQ(last.bytesIndexed, text.size() + 12);
+    EXPECT_TRUE(last.texBanner);
+    EXPECT_EQ(last.firstError, 8u);
+    EXPECT_EQ(last.counts.errors, errors);
+    EXPECT_EQ(index.LineCount(),
+              static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')) + 2);
+    EXPECT_EQ(delivered.back().encoding, JapaneseEncoding::None);
+}
+
+TEST_F(LogFileTest, TheIndexerStopsWhenTheFileChanges) {
+    WriteFile(log, std::string(64u << 20, 'x'));
+    Updates updates;
+    const LogIndexer indexer(Open(log), updates.Receiver());
+    std::filesystem::resize_file(log, 0);
+    const std::vector<LogIndexUpdate> delivered = updates.WaitForLast();
+    // Unless it was done before the cut, it says so and stops.
+    EXPECT_TRUE(delivered.back().changed || delivered.back().batch.finished);
+    EXPECT_LE(delivered.back().batch.bytesIndexed, 64u << 20);
+}
+
+TEST_F(LogFileTest, AnIndexerIsStoppedWithoutReadingToTheEnd) {
+    // A sparse file of 64 GiB takes no room but would take minutes to read.
+    { std::ofstream out(log, std::ios::binary); }
+    std::filesystem::resize_file(log, 64ull << 30);
+    Updates updates;
+    const auto start = std::chrono::steady_clock::now();
+    { const LogIndexer indexer(Open(log), updates.Receiver()); }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+} // namespace

@@ -1,0 +1,417 @@
+#include "LogDocument.h"
+#include "LogView.h"
+#include "ProgramFixture.h"
+#include "RunSupport.h"
+#include "ShownLog.h"
+#include "UnitLog.h"
+#include "UnitMain.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QtTest>
+
+namespace {
+
+const QString Data = QStringLiteral(TESSARO_TEST_DATA);
+
+QByteArray Fixture(const QString& name) {
+    QFile file(Data + u'/' + name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qFatal("no fixture %s", qPrintable(name));
+    }
+    return file.readAll();
+}
+
+// Presses keys given as "Shift+Down Ctrl+End ..." on the widget.
+void Press(QWidget* widget, const QString& keys) {
+    for (const QString& key : keys.split(u' ', Qt::SkipEmptyParts)) {
+        const QKeyCombination combination = QKeySequence::fromString(key)[0];
+        QTest::keyClick(widget, combination.key(), combination.keyboardModifiers());
+    }
+}
+
+// What the user sees of the caret's line.
+QString CaretLine(TLogForm* viewer) {
+    return viewer->Document->LineText(viewer->Memo1->Caret().line);
+}
+
+// The rows the view shows whole.
+int VisibleRows(const TLogView* view) {
+    return view->viewport()->height() / view->fontMetrics().lineSpacing();
+}
+
+// A file far larger than can be read in a test, taking no room: a sparse file of zeros.
+QString MakeHugeSparseFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(16) << 30)) {
+        qFatal("cannot make %s", qPrintable(path));
+    }
+    return path;
+}
+
+} // namespace
+
+class LogViewerTest : public QObject {
+    Q_OBJECT
+
+private:
+    // A secondary window whose source file w/x.tex has just been run; Open shows a log.
+    struct Setup {
+        Setup() {
+            w->SetSourceFile(source.toStdString());
+            w->MenuItemExecute->trigger();
+        }
+        // Writes w/x.log and opens it in a viewer, shown and read to its end.
+        TLogForm* Open(const QByteArray& bytes) {
+            log = src.Make(QStringLiteral("w/x.log"), bytes);
+            return OpenWritten();
+        }
+        TLogForm* OpenWritten() {
+            w->MenuItemLog->trigger();
+            TLogForm* viewer = w->LogForm;
+            if (viewer == nullptr || !QTest::qWaitForWindowExposed(viewer)) {
+                qFatal("no viewer shown");
+            }
+            viewer->activateWindow();
+            viewer->Memo1->setFocus();
+            return viewer;
+        }
+
+        SourceFolder src;
+        QString source = src.Make(QStringLiteral("w/x.tex"));
+        QString log;
+        ProgramFixture program;
+        TStdForm* w = MainForm->SubForms.Items(2);
+    };
+
+    static constexpr const char* FiveLines = "first line\nsecond\n\nfourth line here\nlast";
+
+private slots:
+    void keysMoveTheCaretAndSelect_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("right across a line end") << "End Right" << 1 << 0 << "";
+        QTest::newRow("left across a line start") << "Down Left" << 0 << 10 << "";
+        QTest::newRow("left at the start stays") << "Left Shift+Left" << 0 << 0 << "";
+        QTest::newRow("shift+end") << "Shift+End" << 0 << 10 << "first line";
+        QTest::newRow("shift+down") << "Shift+Down" << 1 << 0 << "first line\n";
+        QTest::newRow("shift+right over a line end")
+            << "End Shift+Right Shift+Right" << 1 << 1 << "\ns";
+        QTest::newRow("up and down keep the column")
+            << "Ctrl+End Left Up Up Up Down Down Down" << 4 << 3 << "";
+        QTest::newRow("ctrl+end") << "Ctrl+End" << 4 << 4 << "";
+        QTest::newRow("ctrl+home") << "Ctrl+End Ctrl+Home" << 0 << 0 << "";
+        QTest::newRow("ctrl+shift+end selects everything")
+            << "Ctrl+Shift+End" << 4 << 4 << FiveLines;
+        QTest::newRow("ctrl+shift+home from the end")
+            << "Down Down Down Right Ctrl+Shift+Home" << 0 << 0 << "first line\nsecond\n\nf";
+        QTest::newRow("ctrl+a") << "Ctrl+A" << 4 << 4 << FiveLines;
+        QTest::newRow("a move ends the selection") << "Ctrl+A Right" << 4 << 4 << "";
+    }
+
+    void keysMoveTheCaretAndSelect() {
+        QFETCH(QString, keys);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(QString, selected);
+        Setup s;
+        TLogForm* viewer = s.Open(FiveLines);
+        QVERIFY(WaitUntilRead(viewer));
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+        Press(viewer->Memo1, keys + QStringLiteral(" Ctrl+C"));
+        QCOMPARE(viewer->Memo1->Caret().line, std::uint64_t(line));
+        QCOMPARE(viewer->Memo1->Caret().column, column);
+        QCOMPARE(viewer->Memo1->SelectedText(), selected);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 selected.isEmpty() ? QStringLiteral("before") : selected);
+        QVERIFY(viewer->StatusBar1->currentMessage().isEmpty());
+    }
+
+    void aHugeSelectionCopiesItsBeginning() {
+        Setup s;
+        const QByteArray line = QByteArray(3999, 'x') + '\n';
+        TLogForm* viewer = s.Open(line.repeated(TLogView::LongestCopy / 4000 + 10));
+        QVERIFY(WaitUntilRead(viewer));
+        Press(viewer->Memo1, QStringLiteral("Ctrl+A Ctrl+C"));
+        const QString copied = QGuiApplication::clipboard()->text();
+        QCOMPARE(copied.size(), TLogView::LongestCopy);
+        QVERIFY(copied.startsWith(QString(3999, u'x') + u'\n'));
+        QVERIFY(viewer->StatusBar1->currentMessage().contains(QStringLiteral("コピーしました")));
+
+        // A copy that fits says nothing.
+        Press(viewer->Memo1, QStringLiteral("Ctrl+Home Shift+Right Shift+Right Ctrl+C"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("xx"));
+        QVERIFY(viewer->StatusBar1->currentMessage().isEmpty());
+    }
+
+    void pagesMoveByTheScreen() {
+        Setup s;
+        QByteArray text;
+        for (int i = 0; i < 200; ++i) {
+            text += "line " + QByteArray::number(i) + "\n";
+        }
+        TLogForm* viewer = s.Open(text);
+        QVERIFY(WaitUntilRead(viewer));
+        TLogView* view = viewer->Memo1;
+        const int rows = VisibleRows(view);
+        QVERIFY(rows >= 2);
+
+        Press(view, QStringLiteral("PgDown"));
+        QCOMPARE(view->Caret().line, std::uint64_t(rows - 1));
+        QCOMPARE(view->TopLine(), std::uint64_t(rows - 1));
+        QCOMPARE(view->verticalScrollBar()->value(), rows - 1);
+        Press(view, QStringLiteral("Shift+PgDown"));
+        QCOMPARE(view->SelectedText().count(u'\n'), rows - 1);
+        Press(view, QStringLiteral("PgUp PgUp"));
+        QCOMPARE(view->Caret(), TLogView::Position{});
+        QCOMPARE(view->TopLine(), std::uint64_t(0));
+
+        // The end: the last line (empty, after the last line end) on the last row.
+        Press(view, QStringLiteral("Ctrl+End"));
+        QCOMPARE(view->Caret().line, std::uint64_t(200));
+        QCOMPARE(view->TopLine(), std::uint64_t(200 - (rows - 1)));
+        QCOMPARE(view->verticalScrollBar()->maximum(), 200);
+
+        // The scroll bar moves the view, not the caret.
+        view->verticalScrollBar()->setValue(17);
+        QCOMPARE(view->TopLine(), std::uint64_t(17));
+        QCOMPARE(view->Caret().line, std::uint64_t(200));
+    }
+
+    void theMouseSelects() {
+        Setup s;
+        TLogForm* viewer = s.Open(QByteArray(FiveLines).replace("\n\n", "\nthird\n"));
+        QVERIFY(WaitUntilRead(viewer));
+        TLogView* view = viewer->Memo1;
+        const int row = view->fontMetrics().lineSpacing();
+        QWidget* area = view->viewport();
+
+        QTest::mousePress(area, Qt::LeftButton, {}, QPoint(1, row / 2));
+        QTest::mouseMove(area, QPoint(area->width() - 2, row + row / 2));
+        QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(area->width() - 2, row + row / 2));
+        QCOMPARE(view->SelectedText(), QStringLiteral("first line\nsecond"));
+
+        QTest::mouseClick(area, Qt::LeftButton, Qt::ShiftModifier, QPoint(1, 2 * row + row / 2));
+        QCOMPARE(view->SelectedText(), QStringLiteral("first line\nsecond\n"));
+        QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(1, 3 * row + row / 2));
+        QCOMPARE(view->Caret(), (TLogView::Position{3, 0}));
+        QVERIFY(view->SelectedText().isEmpty());
+    }
+
+    void longLinesWrapAtTheWidth() {
+        Setup s;
+        QByteArray words;
+        for (int i = 0; i < 120; ++i) {
+            words += "word" + QByteArray::number(i) + ' ';
+        }
+        TLogForm* viewer = s.Open(words + "\nshort");
+        QVERIFY(WaitUntilRead(viewer));
+        TLogView* view = viewer->Memo1;
+        QCOMPARE(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        const int narrow = view->RowsOfLine(0);
+        QVERIFY2(narrow > 5, qPrintable(QString::number(narrow)));
+        QCOMPARE(view->RowsOfLine(1), 1);
+        viewer->resize(viewer->width() * 2, viewer->height());
+        QTRY_VERIFY(view->RowsOfLine(0) < narrow);
+
+        // Down walks the wrapped rows of the line before it reaches the next line.
+        Press(view, QStringLiteral("Down"));
+        QCOMPARE(view->Caret().line, std::uint64_t(0));
+        QVERIFY(view->Caret().column > 0);
+    }
+
+    void aTexLogOpensAtItsFirstErrorAndF8WalksItsStops() {
+        Setup s;
+        TLogForm* viewer = s.Open(Fixture(QStringLiteral("failing.log")));
+        QVERIFY(WaitUntilRead(viewer));
+        LogDocument* document = viewer->Document;
+        TLogView* view = viewer->Memo1;
+        QCOMPARE(viewer->StatusBar1->currentMessage(),
+                 QStringLiteral("エラー 2　警告 3　ボックス 1"));
+        QVERIFY(document->FirstError().has_value());
+        QCOMPARE(view->TopLine(), *document->FirstError());
+        QCOMPARE(CaretLine(viewer), QStringLiteral("! Undefined control sequence."));
+        QCOMPARE(document->LineKind(view->Caret().line), TexLineKind::Error);
+        QCOMPARE(document->LineKind(view->Caret().line + 1), TexLineKind::ErrorContext);
+
+        QStringList forward;
+        for (int i = 0; i < 4; ++i) {
+            Press(view, QStringLiteral("F8"));
+            forward << CaretLine(viewer).left(30);
+            QCOMPARE(view->TopLine(), view->Caret().line);
+        }
+        // Past the last stop the caret stays.
+        QCOMPARE(forward,
+                 (QStringList{"! Undefined control sequence.", "LaTeX Warning: Citation `missi",
+                              "LaTeX Warning: There were unde", "LaTeX Warning: There were unde"}));
+        QStringList backward;
+        for (int i = 0; i < 4; ++i) {
+            Press(view, QStringLiteral("Shift+F8"));
+            backward << CaretLine(viewer).left(30);
+        }
+        QCOMPARE(backward,
+                 (QStringList{"LaTeX Warning: Citation `missi", "! Undefined control sequence.",
+                              "! Undefined control sequence.", "LaTeX Warning: Reference `nowh"}));
+        QCOMPARE(document->LineKind(view->Caret().line), TexLineKind::Warning);
+    }
+
+    void aTexLogWithoutErrorsOpensAtItsEnd() {
+        Setup s;
+        QByteArray log = "This is pdfTeX, Version 3.141592653-2.6-1.40.24 (TeX Live 2022)\n";
+        for (int i = 0; i < 100; ++i) {
+            log += "(/usr/share/texlive/file" + QByteArray::number(i) + ".sty)\n";
+        }
+        log += "Overfull \\hbox (1.5pt too wide) in paragraph at lines 3--4\n";
+        log += "Output written on x.pdf (1 page, 12345 bytes).\n";
+        TLogForm* viewer = s.Open(log);
+        QVERIFY(WaitUntilRead(viewer));
+        TLogView* view = viewer->Memo1;
+        QCOMPARE(viewer->StatusBar1->currentMessage(),
+                 QStringLiteral("エラー 0　警告 0　ボックス 1"));
+        QCOMPARE(view->Caret().line, std::uint64_t(103));
+        QCOMPARE(view->TopLine(), std::uint64_t(103 - (VisibleRows(view) - 1)));
+        QCOMPARE(viewer->Document->LineText(102),
+                 QStringLiteral("Output written on x.pdf (1 page, 12345 bytes)."));
+        QCOMPARE(viewer->Document->LineKind(101), TexLineKind::Box);
+
+        // Until the user moves, the end stays in view when the window's size changes.
+        const int rows = VisibleRows(view);
+        viewer->resize(viewer->width(), viewer->height() + 3 * view->fontMetrics().lineSpacing());
+        QTRY_VERIFY(VisibleRows(view) > rows);
+        QCOMPARE(view->TopLine(), std::uint64_t(103 - (VisibleRows(view) - 1)));
+    }
+
+    void anotherFileIsShownAsItIs() {
+        Setup s;
+        TLogForm* viewer = s.Open("make: entering\nLaTeX Warning: quoted by make\n! not TeX's\n"
+                                  "done\n");
+        QVERIFY(WaitUntilRead(viewer));
+        // "! " makes it a TeX log: the first error is TeX's error line.
+        QVERIFY(viewer->Document->IsTexLog());
+
+        Setup plain;
+        TLogForm* other = plain.Open("make: entering\nLaTeX Warning: quoted by make\ndone\n");
+        QVERIFY(WaitUntilRead(other));
+        QVERIFY(!other->Document->IsTexLog());
+        QVERIFY(other->StatusBar1->currentMessage().isEmpty());
+        QCOMPARE(other->Document->LineKind(1), TexLineKind::Plain);
+        Press(other->Memo1, QStringLiteral("F8"));
+        QCOMPARE(other->Memo1->Caret(), TLogView::Position{});
+        QCOMPARE(other->Memo1->TopLine(), std::uint64_t(0));
+    }
+
+    void japaneseLogsAreShownRight_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("EUC-JP") << "euc-jp.log";
+        QTest::newRow("Shift-JIS") << "shift-jis.log";
+        QTest::newRow("ISO-2022-JP") << "iso-2022-jp.log";
+        QTest::newRow("UTF-8 with EUC-JP file names") << "mixed-utf8-euc-jp.log";
+    }
+
+    void japaneseLogsAreShownRight() {
+        QFETCH(QString, fixture);
+        Setup s;
+        TLogForm* viewer = s.Open(Fixture(fixture));
+        QStringList expected =
+            QString::fromUtf8(Fixture(QStringLiteral("japanese.txt"))).split(u'\n');
+        if (fixture.startsWith(QStringLiteral("mixed"))) {
+            expected[2] = QStringLiteral("./表計算ソフトの論文.tex:6: Undefined control sequence.");
+        }
+        QCOMPARE(ShownText(viewer), expected.join(u'\n'));
+        QCOMPARE(viewer->StatusBar1->currentMessage(),
+                 QStringLiteral("エラー 1　警告 1　ボックス 1"));
+    }
+
+    // The next run rewrites the log while its viewer stays open.
+    void aLogCutAndRewrittenWhileShownKeepsWhatItShowed() {
+        Setup s;
+        const QByteArray log = Fixture(QStringLiteral("failing.log"));
+        TLogForm* viewer = s.Open(log);
+        const QString shown = ShownText(viewer);
+        QFile file(s.log);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.close();
+        s.src.Make(QStringLiteral("w/x.log"), "This is pTeX\n! Another error.\n");
+
+        Press(viewer->Memo1,
+              QStringLiteral("Ctrl+End PgUp PgUp Ctrl+Home F8 F8 Shift+F8 Ctrl+A Ctrl+C"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), shown);
+        QCOMPARE(ShownText(viewer), shown);
+        QCOMPARE(viewer->StatusBar1->currentMessage(),
+                 QStringLiteral("エラー 2　警告 3　ボックス 1"));
+    }
+
+    // Larger than the part of a log kept in memory: what is not kept can no longer be read.
+    void aLargeLogCutWhileShownShowsEmptyLinesForWhatItLost() {
+        Setup s;
+        QByteArray log = Fixture(QStringLiteral("failing.log"));
+        const QByteArray line = "a line of a long log, long enough to fill megabytes quickly\n";
+        log += line.repeated(12 * 1024 * 1024 / line.size());
+        log += "! The last error.\n";
+        TLogForm* viewer = s.Open(log);
+        QVERIFY(WaitUntilRead(viewer));
+        const std::uint64_t lines = viewer->Document->LineCount();
+        QCOMPARE(CaretLine(viewer), QStringLiteral("! Undefined control sequence."));
+        QFile file(s.log);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write("rewritten\n") > 0);
+        file.close();
+
+        Press(viewer->Memo1, QStringLiteral("Ctrl+End PgUp F8 Shift+F8 Ctrl+A Ctrl+C Ctrl+Home"));
+        QCOMPARE(viewer->Document->LineCount(), lines);
+        QTRY_VERIFY(viewer->Document->FileChanged());
+        QCOMPARE(viewer->Document->LineText(lines - 2), QString());
+        QCOMPARE(CaretLine(viewer),
+                 QStringLiteral(
+                     "This is e-pTeX, Version 3.141592653-p4.0.0-220214-2.6 (utf8.euc) (TeX Live "
+                     "2022/Debian) (preloaded format=platex 2026.12.14)  14 DEC 2026 10:07"));
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("This is e-pTeX")));
+        QVERIFY(viewer->StatusBar1->currentMessage().contains(QStringLiteral("書き換えられた")));
+    }
+
+    void aLargeLogIsShownWhileItIsRead() {
+        Setup s;
+        s.log = MakeHugeSparseFile(s.src.Path() + QStringLiteral("w/x.log"));
+        TLogForm* viewer = s.OpenWritten();
+        TLogView* view = viewer->Memo1;
+        QTRY_VERIFY(view->verticalScrollBar()->maximum() > 0);
+        QVERIFY(viewer->Document->IsIndexing());
+        QVERIFY(viewer->StatusBar1->currentMessage().startsWith(QStringLiteral("読み込み中 ")));
+        QVERIFY(viewer->StatusBar1->currentMessage().endsWith(QStringLiteral(" %")));
+        // The scroll bar grows as lines are found; the keys work meanwhile.
+        const int found = view->verticalScrollBar()->maximum();
+        QTRY_VERIFY(view->verticalScrollBar()->maximum() > found);
+        Press(view, QStringLiteral("Ctrl+End"));
+        QVERIFY(view->Caret().line >= std::uint64_t(found));
+        QCOMPARE(CaretLine(viewer), QString(4096, QChar(0x2400)));
+
+        // The next run discards the viewer without waiting for the file's end.
+        const QPointer<TLogForm> discarded = viewer;
+        s.w->MenuItemExecute->trigger();
+        QVERIFY(discarded.isNull());
+    }
+
+    void aLargeLogCutWhileItIsReadStopsReading() {
+        Setup s;
+        s.log = MakeHugeSparseFile(s.src.Path() + QStringLiteral("w/x.log"));
+        TLogForm* viewer = s.OpenWritten();
+        QTRY_VERIFY(viewer->Memo1->verticalScrollBar()->maximum() > 0);
+        QVERIFY(QFile::resize(s.log, 0));
+        QTRY_VERIFY(viewer->Document->FileChanged());
+        QVERIFY(!viewer->Document->IsIndexing());
+        QVERIFY(viewer->StatusBar1->currentMessage().contains(QStringLiteral("書き換えられた")));
+        const std::uint64_t lines = viewer->Document->LineCount();
+        Press(viewer->Memo1, QStringLiteral("Ctrl+End PgUp Ctrl+A Ctrl+C"));
+        QCOMPARE(viewer->Memo1->Caret().line, lines - 1);
+        QCOMPARE(viewer->Document->LineCount(), lines);
+    }
+};
+
+QTEST_MAIN(LogViewerTest)
+#include "test_log_viewer.moc"

@@ -1,0 +1,153 @@
+#include "PlatformServices.h"
+#include "ProgramFixture.h"
+#include "ScreenInfo.h"
+#include "UnitMain.h"
+
+#include <QtTest>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <xcb/xcb.h>
+
+namespace {
+
+constexpr int Timeout = 10000;
+
+// A text property of a window as another X client reads it; "<unset>" when the window lacks it.
+QByteArray TextProperty(const QWidget* window, const char* name) {
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+        xcb_connect(nullptr, nullptr), &xcb_disconnect);
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(
+            connection.get(),
+            xcb_intern_atom(connection.get(), 0, static_cast<uint16_t>(std::strlen(name)), name),
+            nullptr),
+        &std::free);
+    if (!atom) {
+        return "<no atom>";
+    }
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection.get(),
+                               xcb_get_property(connection.get(), 0,
+                                                static_cast<xcb_window_t>(window->winId()),
+                                                atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->type == XCB_ATOM_NONE) {
+        return "<unset>";
+    }
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                      xcb_get_property_value_length(reply.get()));
+}
+
+// The outer height of a button window under this window manager.
+int OuterHeight() {
+    return MainForm->frameGeometry().height();
+}
+
+} // namespace
+
+// Where the windows stand under a real window manager (work area 60,0 1220x770 on a 1280x800
+// screen, frames one pixel wide with a 20-pixel caption): captions, loaded positions, and hidden
+// windows among the others.
+class WindowPlacesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theCaptionIsExactlyTheTitle_data() {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("empty") << "";
+        QTest::newRow("modified mark") << "x[*]y";
+        QTest::newRow("mark alone") << "[*]";
+        QTest::newRow("two marks") << "[*][*]";
+        QTest::newRow("Japanese") << "論文 [*] 第1稿";
+        QTest::newRow("plain") << "LATEX";
+    }
+
+    // Shown at start-up, set later, and hidden since start-up until shown.
+    void theCaptionIsExactlyTheTitle() {
+        QFETCH(QString, title);
+        ProgramFixture program(
+            {.settingsText =
+                 QStringLiteral("[1]\nFormTitle=%1\n[2]\nFormTitle=%1\nVisible=0\n").arg(title),
+             .realScreen = true});
+        TStdForm* shown = MainForm->SubForms.Items(0);
+        TStdForm* hidden = MainForm->SubForms.Items(1);
+        QCOMPARE(shown->Title, title);
+        QTRY_COMPARE_WITH_TIMEOUT(TextProperty(shown, "_NET_WM_NAME"), title.toUtf8(), Timeout);
+
+        MainForm->SetTitle(title);
+        QTRY_COMPARE_WITH_TIMEOUT(TextProperty(MainForm, "_NET_WM_NAME"), title.toUtf8(), Timeout);
+
+        hidden->show();
+        QVERIFY(QTest::qWaitForWindowExposed(hidden));
+        QTRY_COMPARE_WITH_TIMEOUT(TextProperty(hidden, "_NET_WM_NAME"), title.toUtf8(), Timeout);
+    }
+
+    void aStoredPositionIsTestedAsAWhole_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<bool>("leftKept"); // else the window system's place
+        QTest::addColumn<bool>("topKept");
+        QTest::newRow("main, left off the screen") << 0 << -108 << 300 << false << true;
+        QTest::newRow("second, left off the screen") << 2 << 5000 << 300 << false << true;
+        QTest::newRow("second, top above the screen") << 2 << 500 << -3 << true << false;
+        QTest::newRow("second, top below the screen") << 2 << 500 << 791 << true << false;
+    }
+
+    // A coordinate that fails its test keeps the place the window system gives the window, and
+    // the other coordinate is loaded all the same.
+    void aStoredPositionIsTestedAsAWhole() {
+        QFETCH(int, index);
+        QFETCH(int, left);
+        QFETCH(int, top);
+        QFETCH(bool, leftKept);
+        QFETCH(bool, topKept);
+        const auto settings = [index](int l, int t) {
+            return QStringLiteral("[%1]\nLeft=%2\nTop=%3\n").arg(index).arg(l).arg(t);
+        };
+        // Where the window system puts the window when both coordinates fail.
+        QPoint placed;
+        {
+            ProgramFixture unplaced({.settingsText = settings(5000, -3), .realScreen = true});
+            placed = StdForms->Items(index)->pos();
+        }
+        // Qt's place before the first showing is not the window system's.
+        QVERIFY(placed.x() != 0 && placed.y() != 0);
+        ProgramFixture program({.settingsText = settings(left, top), .realScreen = true});
+        const QRect outer = StdForms->Items(index)->frameGeometry();
+        QCOMPARE(outer.size(), QSize(117, 71));
+        QCOMPARE(outer.topLeft(), QPoint(leftKept ? left : placed.x(), topKept ? top : placed.y()));
+    }
+
+    // A window hidden since start-up snaps its stored position to its neighbour with its outer
+    // size, the others snap to it with that size, and once shown it touches both exactly.
+    void aHiddenWindowTakesItsPlaceInTheColumn() {
+        // Window 2 below window 1 with a gap of 4 and 3 pixels to the right of it; window 3 stored
+        // 5 pixels below where window 2's outer bottom will be.
+        ProgramFixture program({.settingsText = QStringLiteral("[1]\nLeft=400\nTop=100\n"
+                                                               "[2]\nLeft=403\nTop=175\nVisible=0\n"
+                                                               "[3]\nLeft=400\nTop=247\n"),
+                                .realScreen = true});
+        const int height = OuterHeight();
+        QCOMPARE(height, 71);
+        TStdForm* above = MainForm->SubForms.Items(0);
+        TStdForm* hidden = MainForm->SubForms.Items(1);
+        TStdForm* below = MainForm->SubForms.Items(2);
+        QVERIFY(!hidden->isVisible());
+        QCOMPARE(above->pos(), QPoint(400, 100));
+        QCOMPARE(hidden->OuterRect(), QRect(400, 100 + height, 117, height));
+        QCOMPARE(below->pos(), QPoint(400, 100 + 2 * height));
+
+        hidden->show();
+        QVERIFY(QTest::qWaitForWindowExposed(hidden));
+        QTRY_COMPARE_WITH_TIMEOUT(hidden->frameGeometry(), QRect(400, 100 + height, 117, height),
+                                  Timeout);
+        QCOMPARE(above->pos(), QPoint(400, 100));
+        QCOMPARE(below->pos(), QPoint(400, 100 + 2 * height));
+    }
+};
+
+QTEST_MAIN(WindowPlacesTest)
+#include "test_window_places.moc"

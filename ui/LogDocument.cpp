@@ -1,0 +1,96 @@
+#include "LogDocument.h"
+
+#include "LogIndexer.h"
+#include "Utf8Check.h"
+
+namespace {
+
+// 8 MiB of the file stay in memory: the whole of most logs.
+constexpr std::size_t PagesKept = 128;
+// Decoded lines kept for painting and moving around; more are decoded again.
+constexpr std::size_t DecodedLinesKept = 4096;
+// U+2400 SYMBOL FOR NULL: a zero byte stays visible.
+constexpr QChar ShownZeroByte(0x2400);
+
+} // namespace
+
+LogDocument::LogDocument(std::shared_ptr<const LogFile> file, QObject* parent)
+    : QObject(parent), file_(std::move(file)),
+      pages_([this](std::uint64_t offset, std::size_t length) { return ReadFile(offset, length); },
+             PagesKept),
+      finder_(index_, [this](std::uint64_t offset, std::size_t length) {
+          return pages_.Read(offset, length);
+      }) {
+    pages_.KeepWhole(file_->Size());
+    indexer_ = std::make_unique<LogIndexer>(file_, [this](LogIndexUpdate update) {
+        QMetaObject::invokeMethod(
+            this, [this, update = std::move(update)] { Apply(update); }, Qt::QueuedConnection);
+    });
+}
+
+// The indexer's thread is stopped before the members it hands updates to go.
+LogDocument::~LogDocument() {
+    indexer_.reset();
+}
+
+std::string LogDocument::ReadFile(std::uint64_t offset, std::size_t length) {
+    std::string bytes = file_->Read(offset, length);
+    if (!changed_ && file_->Changed()) {
+        changed_ = true;
+        // Told after the painting or key press that read, which still uses its layouts.
+        QMetaObject::invokeMethod(this, &LogDocument::Updated, Qt::QueuedConnection);
+    }
+    return bytes;
+}
+
+void LogDocument::Apply(const LogIndexUpdate& update) {
+    index_.Append(update.batch.blocks);
+    bytesIndexed_ = update.batch.bytesIndexed;
+    finished_ = update.batch.finished;
+    changed_ = changed_ || update.changed;
+    texBanner_ = update.batch.texBanner;
+    counts_ = update.batch.counts;
+    firstError_ = update.batch.firstError;
+    if (update.encoding != encoding_) {
+        encoding_ = update.encoding;
+        decoder_ = std::make_unique<JapaneseDecoder>(encoding_);
+        decoded_.clear();
+    }
+    emit Updated();
+}
+
+int LogDocument::IndexedPercent() const {
+    return file_->Size() == 0 ? 100 : static_cast<int>(bytesIndexed_ * 100 / file_->Size());
+}
+
+QString LogDocument::LineText(std::uint64_t line) {
+    if (const auto found = decoded_.find(line); found != decoded_.end()) {
+        return found->second;
+    }
+    const std::string_view bytes = finder_.LineBytes(line);
+    QString text;
+    if (decoder_ && !IsUtf8LogLine(bytes)) {
+        const std::u16string decoded = decoder_->Decode(bytes);
+        text = QString::fromUtf16(decoded.data(), static_cast<qsizetype>(decoded.size()));
+    } else {
+        text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
+    text.replace(QChar(u'\0'), ShownZeroByte);
+    if (decoded_.size() >= DecodedLinesKept) {
+        decoded_.clear();
+    }
+    decoded_.emplace(line, text);
+    return text;
+}
+
+TexLineKind LogDocument::LineKind(std::uint64_t line) {
+    return IsTexLog() ? ClassifyTexLine(finder_.LineBytes(line)) : TexLineKind::Plain;
+}
+
+std::optional<std::uint64_t> LogDocument::NextStop(std::uint64_t line) {
+    return finder_.NextStop(line);
+}
+
+std::optional<std::uint64_t> LogDocument::PreviousStop(std::uint64_t line) {
+    return finder_.PreviousStop(line);
+}

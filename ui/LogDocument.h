@@ -1,0 +1,72 @@
+#pragma once
+
+#include "JapaneseEncoding.h"
+#include "LineIndex.h"
+#include "LogFile.h"
+#include "LogLineFinder.h"
+#include "PageCache.h"
+#include "TexLog.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+class LogIndexer;
+struct LogIndexUpdate;
+
+// A log file as the viewer shows it: its lines, decoded, found through an index that a thread
+// builds while the lines already indexed are shown, and TeX's digest of it. Lives on the
+// user-interface thread; the indexing thread only hands it updates through the event loop.
+class LogDocument : public QObject {
+    Q_OBJECT
+
+public:
+    LogDocument(std::shared_ptr<const LogFile> file, QObject* parent);
+    ~LogDocument() override;
+
+    std::uint64_t LineCount() const { return index_.LineCount(); }
+    // The line's text: UTF-8 where it is UTF-8, else the file's legacy encoding; a zero byte
+    // shows as U+2400.
+    QString LineText(std::uint64_t line);
+    // The line's kind in TeX's digest; Plain for every line of a file that is no TeX log.
+    TexLineKind LineKind(std::uint64_t line);
+
+    bool IsIndexing() const { return !finished_ && !changed_; }
+    // How much of the file is indexed, 0 to 100.
+    int IndexedPercent() const;
+    // Whether the file was cut or rewritten while shown: what was read stays, the rest is empty.
+    bool FileChanged() const { return changed_; }
+
+    // A TeX log: it starts with TeX's banner or holds TeX's error lines.
+    bool IsTexLog() const { return texBanner_ || counts_.errors > 0; }
+    const TexCounts& Counts() const { return counts_; }
+    std::optional<std::uint64_t> FirstError() const { return firstError_; }
+    std::optional<std::uint64_t> NextStop(std::uint64_t line);
+    std::optional<std::uint64_t> PreviousStop(std::uint64_t line);
+
+signals:
+    // Lines were added, the encoding was found, indexing ended or the file changed.
+    void Updated();
+
+private:
+    void Apply(const LogIndexUpdate& update);
+    // Reads from the file itself, noticing when it changed.
+    std::string ReadFile(std::uint64_t offset, std::size_t length);
+
+    std::shared_ptr<const LogFile> file_;
+    LineIndex index_;
+    PageCache pages_;
+    LogLineFinder finder_;
+    JapaneseEncoding encoding_ = JapaneseEncoding::None;
+    std::unique_ptr<JapaneseDecoder> decoder_;
+    std::unordered_map<std::uint64_t, QString> decoded_;
+    std::uint64_t bytesIndexed_ = 0;
+    bool finished_ = false;
+    bool changed_ = false;
+    bool texBanner_ = false;
+    TexCounts counts_;
+    std::optional<std::uint64_t> firstError_;
+    std::unique_ptr<LogIndexer> indexer_;
+};
