@@ -158,11 +158,13 @@ private slots:
         // Wholly in the left monitor's work area, at its right edge.
         QTRY_COMPARE(onRight->pos(), QPoint(1280 - 117, 300));
         QTRY_COMPARE(atRightEdge->pos(), QPoint(1280 - 117, 100));
-        QTRY_COMPARE(hidden->x(), 1280 - hidden->frameGeometry().width());
+        // Hidden since start-up, it is given the frame the others have.
+        QTRY_COMPARE(hidden->pos(), QPoint(1280 - 117, 600));
         QCOMPARE(MainForm->SubForms.Items(2)->pos(), stays);
 
         program.Finish();
         QVERIFY(program.SettingsText().contains(QStringLiteral("Left=1163\nTop=300\n")));
+        QVERIFY(program.SettingsText().contains(QStringLiteral("Left=1163\nTop=600\n")));
     }
 };
 
