@@ -1,3 +1,4 @@
+#include "DesktopIntegration.h"
 #include "PlatformServices.h"
 #include "Program.h"
 #include "SettingsLocation.h"
@@ -10,7 +11,12 @@
 #include <vector>
 
 int main(int argc, char* argv[]) {
+    const bool preferredX11 = PreferX11Platform();
     QApplication app(argc, argv);
+    if (preferredX11) {
+        ForgetPreferredPlatform();
+    }
+    InstallQtTranslations();
     // The name only; a display name would be appended to every window caption on X11.
     QApplication::setApplicationName(QStringLiteral("Tessaro"));
     // Hiding or closing a secondary window never ends the program; closing the main window does.

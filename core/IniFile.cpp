@@ -55,6 +55,10 @@ std::string_view CapLength(std::string_view s) {
     return s.substr(0, straddles ? start : kMaxValueBytes);
 }
 
+std::string BoolText(bool value) {
+    return value ? "1" : "0";
+}
+
 } // namespace
 
 SettingsWriteError::SettingsWriteError(const std::string& path)
@@ -88,7 +92,26 @@ void TIniWrites::WriteInteger(std::string_view key, int32_t value) {
 }
 
 void TIniWrites::WriteBool(std::string_view key, bool value) {
-    WriteString(key, value ? "1" : "0");
+    WriteString(key, BoolText(value));
+}
+
+std::optional<std::string_view> TIniWrites::Find(std::string_view key) const {
+    for (auto it = values_.rbegin(); it != values_.rend(); ++it) {
+        if (SameIniName(it->first, key)) {
+            return it->second;
+        }
+    }
+    return std::nullopt;
+}
+
+void TIniWrites::Remember(std::string_view key, std::string value) {
+    for (auto& [name, stored] : values_) {
+        if (SameIniName(name, key)) {
+            stored = std::move(value);
+            return;
+        }
+    }
+    values_.emplace_back(key, std::move(value));
 }
 
 TIniFile::TIniFile(std::string path, std::unique_ptr<SettingsStore> store)
@@ -130,19 +153,38 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view key, int3
 }
 
 void TIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
-    WriteString(section, key, value ? "1" : "0");
+    WriteString(section, key, BoolText(value));
 }
 
 void TIniFile::WriteSection(std::string_view section, const TIniWrites& writes) {
+    TIniWrites nothingKnown;
+    WriteSection(section, writes, nothingKnown);
+}
+
+void TIniFile::WriteSection(std::string_view section, const TIniWrites& writes, TIniWrites& known) {
     try {
         store_->Modify([&](std::optional<std::string> contents) -> std::optional<std::string> {
             std::string text = std::move(contents).value_or(std::string());
-            if (!AssignIniValues(text, section, writes.values_)) {
+            const std::string_view lines = FindIniSection(text, section);
+            // A key is left out only when its last value is the one known to be stored and the
+            // file still holds the key.
+            std::vector<std::pair<std::string, std::string>> changed;
+            for (const auto& entry : writes.values_) {
+                const std::optional<std::string_view> stored = known.Find(entry.first);
+                if (!stored || *stored != *writes.Find(entry.first) ||
+                    !FindIniValue(lines, section, entry.first)) {
+                    changed.push_back(entry);
+                }
+            }
+            if (!AssignIniValues(text, section, changed)) {
                 return std::nullopt;
             }
             return text;
         });
     } catch (const std::exception&) {
         throw SettingsWriteError(path_);
+    }
+    for (const auto& [key, value] : writes.values_) {
+        known.Remember(key, value);
     }
 }

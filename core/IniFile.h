@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,15 +29,22 @@ private:
     std::string lines_; // from the "[name]" line on; empty when the section is missing
 };
 
-// Values gathered for one section, for TIniFile::WriteSection to write together in this order.
+// Values for one section, in order: gathered for TIniFile::WriteSection to write together, or
+// what one copy of the program knows a section to hold.
 class TIniWrites {
 public:
     void WriteString(std::string_view key, std::string_view value);
     void WriteInteger(std::string_view key, int32_t value);
     void WriteBool(std::string_view key, bool value);
 
+    // The key's last value (names matched without regard to case), or nothing.
+    std::optional<std::string_view> Find(std::string_view key) const;
+
 private:
     friend class TIniFile;
+    // Sets the key's value in place, or adds it at the end.
+    void Remember(std::string_view key, std::string value);
+
     std::vector<std::pair<std::string, std::string>> values_;
 };
 
@@ -77,6 +85,11 @@ public:
     // when it fails, none of them is written. A write that changes nothing leaves the file
     // untouched.
     void WriteSection(std::string_view section, const TIniWrites& writes);
+    // As above, but only the keys whose value differs from what known says the file holds, or
+    // which the file lacks: so one copy of the program does not undo another's changes to keys
+    // it left alone. Once written, known holds every value of writes; after a failure it is
+    // as it was, so the next write tries the same keys again.
+    void WriteSection(std::string_view section, const TIniWrites& writes, TIniWrites& known);
 
 private:
     std::string path_;

@@ -11,7 +11,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Where the settings file's bytes live. The file is always read whole and replaced whole, so a
+// Where the settings file's bytes live. The file is always read whole and written whole, so a
 // reader never sees a half-written file and two writers never interleave.
 class SettingsStore {
 public:

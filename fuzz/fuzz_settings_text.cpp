@@ -1,7 +1,9 @@
 // Settings text reader and writer on arbitrary bytes. Besides surviving any input, it checks the
 // promises the windows rely on: a value written reads back as written, within the reading rules
 // (CR and LF stored as blanks, blanks trimmed, one pair of matching quotes removed, at most 2,047
-// bytes cut at a character boundary), and a write never changes the value of any other key.
+// bytes cut at a character boundary); a write never changes the value of any other key, changes
+// an existing key only between the blanks around its old value, keeps a byte-order mark, and
+// gives a file with one kind of line end (CR, LF or CR LF) no other kind.
 #include "IniFile.h"
 #include "IniText.h"
 #include "SettingsStore.h"
@@ -149,6 +151,43 @@ std::string StoredForm(std::string_view value) {
     return stored;
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The kinds of line end a text holds: "\r\n", "\r" and "\n".
+std::vector<std::string> LineEnds(std::string_view text) {
+    std::vector<std::string> kinds;
+    for (size_t i = 0; i < text.size(); ++i) {
+        std::string kind;
+        if (text.substr(i, 2) == "\r\n") {
+            kind = "\r\n";
+            ++i;
+        } else if (text[i] == '\r' || text[i] == '\n') {
+            kind = std::string(1, text[i]);
+        } else {
+            continue;
+        }
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
+            kinds.push_back(kind);
+        }
+    }
+    return kinds;
+}
+
+// What a key's raw value must be after a write of stored: the stored form between the blanks
+// that stood around the old value, or the stored form alone for a new key.
+std::string RewrittenValue(const std::optional<std::string_view>& old, std::string_view stored) {
+    if (!old) {
+        return std::string(stored);
+    }
+    const size_t first = old->find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return std::string(*old) + std::string(stored);
+    }
+    const size_t last = old->find_last_not_of(" \t");
+    return std::string(old->substr(0, first)) + std::string(stored) +
+           std::string(old->substr(last + 1));
+}
+
 using Probe = std::pair<std::string, std::string>;
 
 // Section and key names that occur in the text, plus the written key in every section seen: the
@@ -157,13 +196,11 @@ using Probe = std::pair<std::string, std::string>;
 std::vector<Probe> ProbesIn(std::string_view text, std::string_view key) {
     std::vector<Probe> probes;
     std::string section;
-    for (size_t begin = 0; begin < text.size() && probes.size() < kMaxProbes;) {
-        const size_t end = std::min(text.find('\n', begin), text.size());
-        std::string_view line = text.substr(begin, end - begin);
-        begin = end + 1;
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
+    for (size_t begin = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+         begin < text.size() && probes.size() < kMaxProbes;) {
+        const size_t end = std::min(text.find_first_of("\r\n", begin), text.size());
+        const std::string_view line = text.substr(begin, end - begin);
+        begin = text.substr(end, 2) == "\r\n" ? end + 2 : end + 1;
         const std::string_view trimmed = Trim(line);
         const size_t close = trimmed.rfind(']');
         if (trimmed.starts_with('[') && close != std::string_view::npos && close > 0) {
@@ -239,10 +276,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ini.WriteString(section, key, value);
     Check(contents.has_value(), "a write leaves a file");
     const std::string stored = StoredForm(value);
-    Check(FindIniValue(*contents, section, key) == std::string_view(stored),
-          "a value is stored as written, line ends as blanks");
+    Check(FindIniValue(*contents, section, key) == RewrittenValue(raw, stored),
+          "a value is stored as written, line ends as blanks, between the old value's blanks");
     CheckReadBack(stored, ini.ReadString(section, key, missing));
     CheckOtherKeysKept(probes, before, *contents, section, {key});
+    Check(contents->starts_with(kByteOrderMark) == text.starts_with(kByteOrderMark),
+          "a byte-order mark stays, and none is added");
+    if (const auto ends = LineEnds(text); ends.size() <= 1) {
+        Check(LineEnds(*contents) == (ends.empty() ? std::vector<std::string>{"\n"} : ends),
+              "new lines end as the file's lines do");
+    }
 
     ini.WriteInteger(section, key, number);
     Check(ini.ReadInteger(section, key, ~number) == number, "an integer reads back as written");

@@ -9,6 +9,7 @@ packages=(
     libgtest-dev googletest
     libicu-dev
     fonts-ipafont-gothic
+    qt6-translations-l10n
     xdg-utils
 )
 if [ "${1:-}" = "--test" ]; then
@@ -16,8 +17,12 @@ if [ "${1:-}" = "--test" ]; then
                python3 imagemagick)
     # xrandr, which splits the test screen into two monitors
     packages+=(x11-xserver-utils)
+    # a Wayland desktop with Xwayland for tests/e2e/run_wayland_desktop.sh
+    packages+=(weston xwayland qt6-wayland)
     # the libFuzzer runtime for fuzz/run.sh
     packages+=(libclang-rt-14-dev)
+    # chattr, with which the end-to-end tests make the settings file unwritable for root
+    packages+=(e2fsprogs)
     # the package test's checks of the Debian package
     packages+=(lintian appstream)
 fi

@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "DesktopIntegration.h"
 #include "FileSettingsStore.h"
 #include "IniFile.h"
 #include "UnitMain.h"
@@ -32,6 +33,9 @@ void StartProgram(const std::string& settingsPath, const std::vector<std::string
             }
         },
         Qt::QueuedConnection);
+    // The window manager may have activated a window while start-up still made the others.
+    MoveActiveFrame(QApplication::activeWindow());
+    IgnoreWindowManagerKeyboardGrabs();
 }
 
 void FinishProgram() {

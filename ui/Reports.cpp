@@ -4,10 +4,11 @@
 #include "MessageSink.h"
 #include "PlatformServices.h"
 
-void ReportError(const std::exception& error) {
-    Platform().messages->ShowErrorReport(QString::fromStdString(ErrorReportText(error.what())));
+void ReportError(QWidget* owner, const std::exception& error) {
+    Platform().messages->ShowErrorReport(owner,
+                                         QString::fromStdString(ErrorReportText(error.what())));
 }
 
-void ShowErrorMessage(const QString& text) {
-    Platform().messages->ShowErrorMessage(text);
+void ShowErrorMessage(QWidget* owner, const QString& text) {
+    Platform().messages->ShowErrorMessage(owner, text);
 }

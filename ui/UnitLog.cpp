@@ -19,7 +19,9 @@ constexpr QSize OuterSize(507, 153);
 
 } // namespace
 
-TLogForm::TLogForm(QWidget* owner) : QWidget(owner, Qt::Tool) {
+// An ordinary window, not a tool window, which would share its owner's stay-on-top band: another
+// application activated over the viewer covers it.
+TLogForm::TLogForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     setFont(InterfaceFont());
 
     Memo1 = new TLogView(this);

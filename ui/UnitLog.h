@@ -7,7 +7,7 @@ class LogDocument;
 class QStatusBar;
 class TLogView;
 
-// The log viewer: a sizeable tool window showing one log file as read-only text. Its close button
+// The log viewer: a sizeable window showing one log file as read-only text. Its close button
 // only hides it; it is destroyed by its button window.
 class TLogForm : public QWidget {
     Q_OBJECT

@@ -16,7 +16,7 @@ TMainForm* MainForm = nullptr;
 
 TMainForm::TMainForm(const std::vector<std::string>& args) {
     MainForm = this;
-    ReportingErrors([this, &args] { MainFormCreate(args); });
+    ReportingErrors(this, [this, &args] { MainFormCreate(args); });
 }
 
 TMainForm::~TMainForm() {
@@ -24,7 +24,7 @@ TMainForm::~TMainForm() {
     // then reach windows already destroyed.
     QObject::disconnect(QCoreApplication::instance(), nullptr, this, nullptr);
     hide();
-    ReportingErrors([this] { MainFormDestroy(); });
+    ReportingErrors(this, [this] { MainFormDestroy(); });
     ownedSubForms_.clear();
     StdForms->Clear();
     MainForm = nullptr;
@@ -40,8 +40,12 @@ void TMainForm::MainFormCreate(const std::vector<std::string>& args) {
         ownedSubForms_.push_back(std::make_unique<TSubForm>(this, n));
         SubForms.Add(ownedSubForms_.back().get());
     }
-    SetColorCode(IniFile->ReadInteger("MAIN", "ColorCode", 0));
-    SetStayOnTop(IniFile->ReadBool("MAIN", "StayOnTop", true));
+    const TIniSection main = IniFile->ReadSection("MAIN");
+    const int colorCode = main.ReadInteger("ColorCode", 0);
+    const bool stayOnTop = main.ReadBool("StayOnTop", true);
+    SetColorCode(colorCode);
+    SetStayOnTop(stayOnTop);
+    storedMain_ = MainValues(colorCode, stayOnTop);
     if (const std::optional<std::string> file = CommandLineSourceFile(args)) {
         SetSourceFile(*file);
         // Reports its own errors, so that start-up goes on.
@@ -50,20 +54,39 @@ void TMainForm::MainFormCreate(const std::vector<std::string>& args) {
 }
 
 void TMainForm::MainFormDestroy() {
-    for (auto& sub : ownedSubForms_) {
+    // After a close that saved, the file holds all of it already and nothing is written again.
+    SaveShutDownSettings();
+    ownedSubForms_.clear();
+}
+
+void TMainForm::SaveShutDownSettings() {
+    for (const auto& sub : ownedSubForms_) {
         sub->SaveSettings();
-        sub.reset();
     }
-    IniFile->WriteInteger("MAIN", "ColorCode", ColorCode);
-    IniFile->WriteBool("MAIN", "StayOnTop", StayOnTop);
+    IniFile->WriteSection("MAIN", MainValues(ColorCode, StayOnTop), storedMain_);
+}
+
+TIniWrites TMainForm::MainValues(int colorCode, bool stayOnTop) {
+    TIniWrites main;
+    main.WriteInteger("ColorCode", colorCode);
+    main.WriteBool("StayOnTop", stayOnTop);
+    return main;
 }
 
 void TMainForm::FormClose(QCloseEvent* event) {
-    TStdForm::FormClose(event);
-    if (event->isAccepted()) {
+    // The program ends only when nothing it still has to write is lost: its own section, then
+    // what shut-down writes. A failure is reported and the program goes on, so the user can make
+    // the file writable and close again.
+    if (ReportingErrors(this, [this] {
+            SaveSettings();
+            SaveShutDownSettings();
+        })) {
+        event->accept();
         // Not quit(): in Qt 6 it first closes every other window, which would save the secondary
         // windows as closed by the user, in no set order, before shut-down saves them again.
         QCoreApplication::exit(0);
+    } else {
+        event->ignore();
     }
 }
 
@@ -80,6 +103,8 @@ void TMainForm::SetStayOnTop(bool flag) {
     for (int i = 0; i < SubForms.Count(); ++i) {
         SubForms.Items(i)->SetStayOnTop(flag);
     }
+    // An open dialog or message box stays above the windows it blocks.
+    RaiseModalWindows();
     FlushWindowSystem();
 }
 

@@ -31,9 +31,16 @@ protected:
 private:
     void MainFormCreate(const std::vector<std::string>& args);
     void MainFormDestroy();
+    // What shut-down writes after section 0: the secondary windows' sections in order 1 to 5,
+    // then the program-wide colour scheme and stay-on-top flag.
+    void SaveShutDownSettings();
+    // The program-wide values shut-down writes, in write order.
+    static TIniWrites MainValues(int colorCode, bool stayOnTop);
 
     // Owns the secondary windows that SubForms lists, until shut-down destroys them.
     std::vector<std::unique_ptr<TStdForm>> ownedSubForms_;
+    // What this copy knows section MAIN to hold of the values shut-down writes.
+    TIniWrites storedMain_;
 };
 
 extern TMainForm* MainForm;

@@ -51,6 +51,7 @@ bool IsMapped(const QWidget* window) {
 // already destroyed with its owner while it ran.
 void ShowSettingsDialog(QDialog* dialog) {
     const QPointer<QDialog> guard(dialog);
+    KeepModalWindowOnTop(dialog);
     dialog->exec();
     delete guard;
 }
@@ -109,6 +110,8 @@ void TStdForm::Setup(int index, int defaultLeft, int defaultTop) {
     LoadSettings(defaultLeft, defaultTop);
     StdForms->Add(this);
     setAcceptDrops(true);
+    // The drop hint matters most while the user drags from another application.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     SetTooltips(DropHint);
     SettleWhenShown();
 }
@@ -126,7 +129,11 @@ void TStdForm::LoadSettings(int defaultLeft, int defaultTop) {
 
     storedPosition_ = StoredPosition{left, top};
     PlaceStoredPosition();
-    setVisible(s.ReadBool("Visible", true));
+    const bool visible = s.ReadBool("Visible", true);
+    setVisible(visible);
+    // What the file holds, as this window would write it back: a value the window keeps as it
+    // was read is not written again, even where the file spells it otherwise.
+    storedSection_ = SectionValues(visible, left, top);
 }
 
 void TStdForm::PlaceStoredPosition() {
@@ -161,21 +168,27 @@ QRect TStdForm::OuterRect() const {
 }
 
 void TStdForm::SaveSettings() {
-    // The section is written as a whole, in one replace of the file.
+    // The section is written in one replace of the file, but only the values this window changed
+    // (or the file lacks), so that another running copy's changes to the others stay.
+    // A window that never got its place (hidden since start-up, a coordinate that failed its
+    // test) keeps the position it was given.
+    const QPoint position =
+        storedPosition_ ? QPoint(storedPosition_->left, storedPosition_->top) : pos();
+    IniFile->WriteSection(std::to_string(Index),
+                          SectionValues(isVisible(), position.x(), position.y()), storedSection_);
+}
+
+TIniWrites TStdForm::SectionValues(bool visible, int left, int top) const {
     TIniWrites s;
     s.WriteString("FormTitle", ToUtf8(Title));
     s.WriteString("Executable", ToUtf8(Executable));
     s.WriteString("ExecOption", ToUtf8(ExecOption));
     s.WriteBool("EnableLog", EnableLog);
     s.WriteString("LogExt", ToUtf8(LogExt));
-    s.WriteBool("Visible", isVisible());
-    // A window that never got its place (hidden since start-up, a coordinate that failed its
-    // test) keeps the position it was given.
-    const QPoint position =
-        storedPosition_ ? QPoint(storedPosition_->left, storedPosition_->top) : pos();
-    s.WriteInteger("Left", position.x());
-    s.WriteInteger("Top", position.y());
-    IniFile->WriteSection(std::to_string(Index), s);
+    s.WriteBool("Visible", visible);
+    s.WriteInteger("Left", left);
+    s.WriteInteger("Top", top);
+    return s;
 }
 
 void TStdForm::closeEvent(QCloseEvent* event) {
@@ -183,7 +196,7 @@ void TStdForm::closeEvent(QCloseEvent* event) {
 }
 
 void TStdForm::FormClose(QCloseEvent* event) {
-    if (ReportingErrors([this] { SaveSettings(); })) {
+    if (ReportingErrors(this, [this] { SaveSettings(); })) {
         event->accept();
     } else {
         event->ignore();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IniFile.h"
 #include "TitleLabel.h"
 
 #include <QString>
@@ -13,7 +14,6 @@ class QAction;
 class QColor;
 class QKeyEvent;
 class QMenu;
-class TIniFile;
 class TLogForm;
 
 // One of the program's button windows: a small tool window bound to one program and parameter
@@ -140,12 +140,16 @@ private:
     // then, and until the window's frame is known, the position waits.
     void PlaceStoredPosition();
     void SetTooltips(const QString& text);
+    // The section's values in write order, with the window's other state as it is now.
+    TIniWrites SectionValues(bool visible, int left, int top) const;
 
     struct StoredPosition {
         int left;
         int top;
     };
     std::optional<StoredPosition> storedPosition_;
+    // What this window knows its section to hold: the values it read, then those it saved.
+    TIniWrites storedSection_;
 };
 
 // The registry of button windows in creation order; it refers to the windows, never owns them.

@@ -70,15 +70,15 @@ std::string FolderOf(const std::string& path) {
     return SplitSourcePath(path).dir;
 }
 
-void ShowMissing(const QString& kind, const std::string& path) {
-    ShowErrorMessage(kind + u'"' + FromUtf8(path) + QStringLiteral("\"がみつかりません."));
+void ShowMissing(QWidget* owner, const QString& kind, const std::string& path) {
+    ShowErrorMessage(owner, kind + u'"' + FromUtf8(path) + QStringLiteral("\"がみつかりません."));
 }
 
 } // namespace
 
 void TStdForm::Run() {
     if (!IsExistingFile(SourceFile)) {
-        ShowMissing(QStringLiteral("ファイル"), SourceFile);
+        ShowMissing(this, QStringLiteral("ファイル"), SourceFile);
         return;
     }
     delete LogForm;
@@ -96,11 +96,11 @@ void TStdForm::Run() {
 }
 
 void TStdForm::MenuItemExecuteClick() {
-    ReportingErrors([this] { Run(); });
+    ReportingErrors(this, [this] { Run(); });
 }
 
 void TStdForm::MenuItemOpenClick() {
-    ReportingErrors([this] { OpenAndRun(); });
+    ReportingErrors(this, [this] { OpenAndRun(); });
 }
 
 void TStdForm::OpenAndRun() {
@@ -114,7 +114,7 @@ void TStdForm::OpenAndRun() {
 
 void TStdForm::WMDropFiles(const std::vector<std::string>& paths) {
     activateWindow();
-    ReportingErrors([this, &paths] {
+    ReportingErrors(this, [this, &paths] {
         for (const std::string& path : paths) {
             SetSourceFile(path);
             Run();
@@ -149,10 +149,10 @@ void TStdForm::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TStdForm::MenuItemFolder1Click() {
-    ReportingErrors([this] {
+    ReportingErrors(this, [this] {
         const std::string dir = FolderOf(SourceFile);
         if (!IsExistingFolder(dir)) {
-            ShowMissing(QStringLiteral("フォルダ"), dir);
+            ShowMissing(this, QStringLiteral("フォルダ"), dir);
             return;
         }
         Platform().launcher->ShellOpen(ShellRequest{dir, std::nullopt, std::nullopt});
@@ -160,11 +160,11 @@ void TStdForm::MenuItemFolder1Click() {
 }
 
 void TStdForm::MenuItemShellClick() {
-    ReportingErrors([this] {
+    ReportingErrors(this, [this] {
         const std::string dir = FolderOf(SourceFile);
         const QString shell = GetCommandShell();
         if (!IsExistingFolder(dir)) {
-            ShowMissing(QStringLiteral("フォルダ"), dir);
+            ShowMissing(this, QStringLiteral("フォルダ"), dir);
             return;
         }
         Platform().launcher->ShellOpen(ShellRequest{ToUtf8(shell), std::nullopt, dir});
@@ -172,10 +172,10 @@ void TStdForm::MenuItemShellClick() {
 }
 
 void TStdForm::MenuItemLogClick() {
-    ReportingErrors([this] {
+    ReportingErrors(this, [this] {
         const std::string path = LogPathFor(SourceFile, ToUtf8(LogExt));
         if (!IsExistingFile(path)) {
-            ShowMissing(QStringLiteral("ファイル"), path);
+            ShowMissing(this, QStringLiteral("ファイル"), path);
             MenuItemLog->setEnabled(false);
             return;
         }

@@ -10,6 +10,7 @@
 #include "ShellLauncher.h"
 #include "UnitMain.h"
 #include "Utf8.h"
+#include "WindowAttributes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -295,6 +296,8 @@ void TWholeConfigForm::WindowCheckListBoxClickCheck() {
         MainForm->SubForms.Items(i - 1)->setVisible(WindowCheckListBox->item(i)->checkState() ==
                                                     Qt::Checked);
     }
+    // A window shown again opens on top of its layer, over this dialog.
+    RaiseModalWindows();
 }
 
 void TWholeConfigForm::ColorListBoxClick() {
@@ -390,5 +393,5 @@ bool TWholeConfigForm::FormClose(int result) {
     if (result != QDialog::Accepted) {
         return true;
     }
-    return ReportingErrors([this] { SetCommandShell(LabeledEditShell->text()); });
+    return ReportingErrors(this, [this] { SetCommandShell(LabeledEditShell->text()); });
 }

@@ -2,7 +2,9 @@
 
 #include "UniqueDescriptor.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -11,27 +13,47 @@
 #include <unistd.h>
 #include <utility>
 
+namespace fs = std::filesystem;
+
 namespace {
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path) {
     throw SettingsStoreError(what + " " + path + ": " + std::strerror(errno));
 }
 
-std::optional<std::string> ReadWhole(const std::string& path) {
-    UniqueDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (errno == ENOENT) {
-            return std::nullopt;
+bool Refused(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+bool Lock(int fd, int operation) {
+    while (::flock(fd, operation) != 0) {
+        if (errno != EINTR) {
+            return false;
         }
-        Fail("cannot open", path);
     }
+    return true;
+}
+
+// Opens the settings file without ever blocking on a FIFO or a device. -1 with errno set when it
+// cannot be opened (ENOENT: it does not exist; EINVAL: it is no regular file).
+int OpenRegularFile(const std::string& path, int access) {
+    const int fd = ::open(path.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat status {};
+    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+std::string ReadAll(int fd, const std::string& path) {
     // Read straight into a string of the file's size, with room for the edit that usually
     // follows: on a large file, growing or copying the string costs more than the read itself.
     // A file that grows meanwhile is read to its end.
     struct stat status {};
-    const size_t expected = ::fstat(fd.get(), &status) == 0 && status.st_size > 0
-                                ? static_cast<size_t>(status.st_size)
-                                : 0;
+    const size_t expected =
+        ::fstat(fd, &status) == 0 && status.st_size > 0 ? static_cast<size_t>(status.st_size) : 0;
     constexpr size_t kEditRoom = 16384;
     std::string contents;
     contents.reserve(expected + kEditRoom);
@@ -41,7 +63,8 @@ std::optional<std::string> ReadWhole(const std::string& path) {
         if (size == contents.size()) {
             contents.resize(contents.size() * 2);
         }
-        const ssize_t n = ::read(fd.get(), contents.data() + size, contents.size() - size);
+        const ssize_t n =
+            ::pread(fd, contents.data() + size, contents.size() - size, static_cast<off_t>(size));
         if (n == 0) {
             contents.resize(size);
             return contents;
@@ -56,10 +79,11 @@ std::optional<std::string> ReadWhole(const std::string& path) {
     }
 }
 
-void WriteWhole(int fd, const std::string& contents, const std::string& path) {
+void WriteAt(int fd, std::string_view bytes, size_t offset, const std::string& path) {
     size_t written = 0;
-    while (written < contents.size()) {
-        const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
+    while (written < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + written, bytes.size() - written,
+                                   static_cast<off_t>(offset + written));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -70,27 +94,142 @@ void WriteWhole(int fd, const std::string& contents, const std::string& path) {
     }
 }
 
-// The file a write must replace: the target of a symbolic link rather than the link itself.
+// The file a write must change: the end of a chain of symbolic links, which need not exist yet.
+// Writing there rather than at the path leaves the links in place.
 std::string ResolveLinks(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_symlink(path, error)) {
-        return path;
+    fs::path current(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat status {};
+        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return current.string();
+        }
+        std::error_code error;
+        const fs::path next = fs::read_symlink(current, error);
+        if (error) {
+            errno = error.value();
+            Fail("cannot follow", current.string());
+        }
+        current = next.is_absolute() ? next : current.parent_path() / next;
     }
-    const auto resolved = std::filesystem::weakly_canonical(path, error);
-    return error ? path : resolved.string();
+    errno = ELOOP;
+    Fail("cannot follow", path);
 }
 
-void ReplaceAtomically(const std::string& target, const std::string& contents) {
-    struct stat old {};
-    const bool existed = ::stat(target.c_str(), &old) == 0;
+fs::path FolderOf(const std::string& path) {
+    const fs::path folder = fs::path(path).parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+// The lock that serialises the writers of one settings file, also while the file does not exist
+// yet; -1 when it neither exists nor can be made because the folder is not writable, where the
+// writers that can only write the file in place rely on the file's own lock.
+UniqueDescriptor OpenLockFile(const std::string& lockPath) {
+    UniqueDescriptor fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+    if (fd.get() >= 0) {
+        return fd;
+    }
+    if (!Refused(errno)) {
+        Fail("cannot create", lockPath);
+    }
+    // A lock file made earlier, or by another user, locks as well when it may only be read.
+    fd = UniqueDescriptor(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0 && errno != ENOENT && !Refused(errno)) {
+        Fail("cannot open", lockPath);
+    }
+    return fd;
+}
+
+// The settings file open and exclusively locked, for writing when it may be written; none when
+// it does not exist. Another writer may replace the file while this one waits for the lock, so
+// the lock counts only once the locked file is still the one at the path.
+UniqueDescriptor OpenLockedFile(const std::string& path, bool& writable) {
+    for (;;) {
+        writable = true;
+        UniqueDescriptor fd(OpenRegularFile(path, O_RDWR));
+        if (fd.get() < 0 && Refused(errno)) {
+            writable = false;
+            fd = UniqueDescriptor(OpenRegularFile(path, O_RDONLY));
+        }
+        if (fd.get() < 0) {
+            if (errno == ENOENT) {
+                return fd;
+            }
+            Fail("cannot open", path);
+        }
+        if (!Lock(fd.get(), LOCK_EX)) {
+            Fail("cannot lock", path);
+        }
+        struct stat locked {};
+        struct stat current {};
+        if (::fstat(fd.get(), &locked) == 0 && ::stat(path.c_str(), &current) == 0 &&
+            locked.st_dev == current.st_dev && locked.st_ino == current.st_ino) {
+            return fd;
+        }
+    }
+}
+
+// Removes "<file>.tmp.<process id>" files beside the settings file whose writer died before its
+// rename. Only called under the lock, which every writer that makes such a file holds until it is
+// renamed or removed, so none of them is still being written.
+void RemoveStaleTemporaries(const std::string& target) {
+    const std::string prefix = fs::path(target).filename().string() + ".tmp.";
+    std::error_code error;
+    for (fs::directory_iterator it(FolderOf(target), error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const std::string digits = name.substr(std::min(prefix.size(), name.size()));
+        if (!name.starts_with(prefix) || digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const auto writer = static_cast<pid_t>(std::stol(digits));
+        if (writer > 0 && ::kill(writer, 0) != 0 && errno == ESRCH) {
+            ::unlink(it->path().c_str());
+        }
+    }
+}
+
+// For a file whose folder may not be written: the new contents over the old in the file itself.
+// The part beyond the old end goes first, so that a full disk stops the write before any old
+// byte has changed. A crash part way leaves a torn file, which the replace avoids wherever it
+// can be made.
+void WriteInPlace(int fd, const std::string& contents, size_t oldSize, const std::string& path) {
+    if (contents.size() > oldSize) {
+        try {
+            WriteAt(fd, std::string_view(contents).substr(oldSize), oldSize, path);
+        } catch (const SettingsStoreError&) {
+            // The old bytes are whole either way; this only drops what was written of the tail.
+            [[maybe_unused]] const int shortened = ::ftruncate(fd, static_cast<off_t>(oldSize));
+            throw;
+        }
+    }
+    WriteAt(fd, std::string_view(contents).substr(0, std::min(oldSize, contents.size())), 0, path);
+    if (contents.size() < oldSize && ::ftruncate(fd, static_cast<off_t>(contents.size())) != 0) {
+        Fail("cannot shorten", path);
+    }
+    if (::fsync(fd) != 0) {
+        Fail("cannot flush", path);
+    }
+}
+
+// Writes the contents to a temporary file beside the target, flushes it and renames it over the
+// target: a reader, or a crash at any moment, sees the old file or the new one. Returns false,
+// having changed nothing, when the folder does not let the temporary file be made.
+bool ReplaceAtomically(const std::string& target, const std::string& contents, int oldFile) {
     const std::string temp = target + ".tmp." + std::to_string(::getpid());
-    UniqueDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    UniqueDescriptor fd(
+        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
     if (fd.get() < 0) {
+        if (errno == EACCES || errno == EPERM) {
+            return false;
+        }
         Fail("cannot create", temp);
     }
     try {
-        WriteWhole(fd.get(), contents, temp);
-        if (existed && ::fchmod(fd.get(), old.st_mode & 07777) != 0) {
+        WriteAt(fd.get(), contents, 0, temp);
+        struct stat old {};
+        if (oldFile >= 0 && ::fstat(oldFile, &old) == 0 &&
+            ::fchmod(fd.get(), old.st_mode & 07777) != 0) {
             Fail("cannot set the mode of", temp);
         }
         if (::fsync(fd.get()) != 0) {
@@ -103,12 +242,12 @@ void ReplaceAtomically(const std::string& target, const std::string& contents) {
         ::unlink(temp.c_str());
         throw;
     }
-    const std::string folder = std::filesystem::path(target).parent_path().string();
-    UniqueDescriptor dir(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueDescriptor dir(
+        ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) {
         ::fsync(dir.get());
     }
+    return true;
 }
 
 } // namespace
@@ -116,22 +255,44 @@ void ReplaceAtomically(const std::string& target, const std::string& contents) {
 FileSettingsStore::FileSettingsStore(std::string path) : path_(std::move(path)) {}
 
 std::optional<std::string> FileSettingsStore::Load() const {
-    return ReadWhole(path_);
+    const UniqueDescriptor fd(OpenRegularFile(path_, O_RDONLY));
+    if (fd.get() < 0) {
+        if (errno == ENOENT) {
+            return std::nullopt;
+        }
+        Fail("cannot open", path_);
+    }
+    // Waits while a write in place is under way; a file system without locks is read at once.
+    Lock(fd.get(), LOCK_SH);
+    return ReadAll(fd.get(), path_);
 }
 
 void FileSettingsStore::Modify(const Edit& edit) {
     const std::string target = ResolveLinks(path_);
     const std::string lockPath = target + ".lock";
-    UniqueDescriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-    if (lock.get() < 0) {
-        Fail("cannot create", lockPath);
+    const UniqueDescriptor lock = OpenLockFile(lockPath);
+    if (lock.get() >= 0 && !Lock(lock.get(), LOCK_EX)) {
+        Fail("cannot lock", lockPath);
     }
-    while (::flock(lock.get(), LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            Fail("cannot lock", lockPath);
+    bool writable = false;
+    const UniqueDescriptor file = OpenLockedFile(target, writable);
+    std::optional<std::string> current;
+    if (file.get() >= 0) {
+        current = ReadAll(file.get(), target);
+    }
+    const size_t oldSize = current ? current->size() : 0;
+    const std::optional<std::string> contents = edit(std::move(current));
+    if (!contents) {
+        return;
+    }
+    if (lock.get() >= 0) {
+        RemoveStaleTemporaries(target);
+    }
+    if (!ReplaceAtomically(target, *contents, file.get())) {
+        // The folder refuses new files; a file that may be written is then changed in place.
+        if (file.get() < 0 || !writable) {
+            Fail("cannot create a file beside", target);
         }
-    }
-    if (const std::optional<std::string> contents = edit(ReadWhole(target))) {
-        ReplaceAtomically(target, *contents);
+        WriteInPlace(file.get(), *contents, oldSize, target);
     }
 }

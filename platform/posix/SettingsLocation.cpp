@@ -24,7 +24,9 @@ std::string SettingsFilePath(const std::string& executablePath) {
     const fs::path exe(executablePath);
     const fs::path beside = exe.parent_path() / (exe.stem().string() + ".INI");
     std::error_code error;
-    if (fs::exists(beside, error) || ::access(exe.parent_path().c_str(), W_OK) == 0) {
+    // A symbolic link there counts as the file, also before its target exists.
+    if (fs::exists(fs::symlink_status(beside, error)) ||
+        ::access(exe.parent_path().c_str(), W_OK) == 0) {
         return beside.string();
     }
     const fs::path folder = fs::path(ConfigHome()) / "tessaro";

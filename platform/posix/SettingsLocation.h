@@ -3,8 +3,8 @@
 #include <string>
 
 // Where the settings file lives: beside the executable as "<name>.INI"; when that folder cannot
-// be written and holds no such file (an installed program), "$XDG_CONFIG_HOME/tessaro/tessaro.INI"
-// (XDG_CONFIG_HOME defaulting to ~/.config).
+// be written and holds no such file or symbolic link (an installed program),
+// "$XDG_CONFIG_HOME/tessaro/tessaro.INI" (XDG_CONFIG_HOME defaulting to ~/.config).
 std::string SettingsFilePath(const std::string& executablePath);
 
 // The running program's own path.

@@ -2,9 +2,10 @@
 
 #include "MessageSink.h"
 
-// Shows the reports as modal message boxes centred on the screen.
+// Shows the reports as modal message boxes centred on the screen, above every window of the
+// program, their texts as plain text.
 class QtMessageSink final : public MessageSink {
 public:
-    void ShowErrorMessage(const QString& text) override;
-    void ShowErrorReport(const QString& text) override;
+    void ShowErrorMessage(QWidget* owner, const QString& text) override;
+    void ShowErrorReport(QWidget* owner, const QString& text) override;
 };

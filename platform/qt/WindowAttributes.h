@@ -5,6 +5,13 @@ class QWidget;
 // Puts a window into the stay-on-top band, or takes it out, without hiding, moving or
 // re-creating it. A shown window that is or was in the band is brought to the top of its band.
 void SetWindowStayOnTop(QWidget* window, bool onTop);
+// Readies a dialog or message box before it opens: in the stay-on-top band whenever a window of
+// the program is, so that it opens above every window of the program, and restored at once when
+// the window manager minimises it, which would leave the program blocked by a window out of reach.
+void KeepModalWindowOnTop(QWidget* window);
+// Puts the open modal windows back above the program's other windows after these were restacked
+// or shown, each dialog below the boxes it opened, and into the band when the program uses it.
+void RaiseModalWindows();
 // Half-transparent (127 of 255) or opaque.
 void SetWindowTranslucent(QWidget* window, bool translucent);
 // Sends pending window-system requests now: changes made outside an input event would otherwise

@@ -5,10 +5,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 using namespace std::string_literals;
 
@@ -224,7 +227,7 @@ TEST_F(IniFileTest, WritesUpdateInPlaceAndMatchNamesWithoutCase) {
 
     ini.WriteInteger("Main", "COLORCODE", 4);
     ini.WriteString("MAIN", "CommandShell", "x-terminal-emulator");
-    EXPECT_EQ(file.contents, "[main]\r\nCOLORCODE=4\r\nStayOnTop=0\r\n"
+    EXPECT_EQ(file.contents, "[main]\r\ncolorcode = 4\r\nStayOnTop=0\r\n"
                              "CommandShell=x-terminal-emulator\r\n\r\n[0]\r\nTop=1\r\n");
 }
 
@@ -298,6 +301,104 @@ TEST_F(IniFileTest, WriteSectionStoresEveryValueInOneReplaceOrNone) {
     };
     EXPECT_THROW(ini.WriteSection("0", writes), SettingsWriteError);
     EXPECT_EQ(file.contents, before);
+}
+
+// Two copies of the program share the file: each writes only what it changed, or what the file
+// lacks, so neither undoes the other's changes to other keys.
+TEST_F(IniFileTest, WriteSectionWithKnownValuesWritesOnlyChangesAndMissingKeys) {
+    struct Step {
+        const char* copy; // "A" or "B" writes the values; "-" is another program that leaves
+                          // the file holding values[0].first
+        std::vector<std::pair<const char*, const char*>> values;
+    };
+    struct Case {
+        const char* name;
+        std::optional<std::string> start;
+        std::vector<Step> steps;
+        std::string end;
+    };
+    const std::vector<Case> cases = {
+        {"one retitles, the other moves",
+         "[0]\nFormTitle=LATEX\nLeft=5\n",
+         {{"A", {{"FormTitle", "New"}, {"Left", "5"}}},
+          {"B", {{"FormTitle", "LATEX"}, {"Left", "7"}}}},
+         "[0]\nFormTitle=New\nLeft=7\n"},
+        {"both started without a file",
+         std::nullopt,
+         {{"A", {{"FormTitle", "New"}, {"Left", "5"}}},
+          {"B", {{"FormTitle", "LATEX"}, {"Left", "7"}}}},
+         "[0]\nFormTitle=New\nLeft=7\n"},
+        {"a value read in another form counts as unchanged",
+         "[0]\nLeft=0x20\nEnableLog=2\nFormTitle= 'x y' \n",
+         {{"A", {{"FormTitle", "x y"}, {"EnableLog", "1"}, {"Left", "32"}}}},
+         "[0]\nLeft=0x20\nEnableLog=2\nFormTitle= 'x y' \n"},
+        {"a key the file lacks is written",
+         "[0]\nLeft=5\n",
+         {{"A", {{"FormTitle", "LATEX"}, {"Left", "5"}}}},
+         "[0]\nLeft=5\nFormTitle=LATEX\n"},
+        {"a key the file lost is written again",
+         "[0]\nFormTitle=LATEX\nLeft=5\n",
+         {{"-", {{"[0]\nLeft=5\n", ""}}}, {"A", {{"FormTitle", "LATEX"}, {"Left", "5"}}}},
+         "[0]\nLeft=5\nFormTitle=LATEX\n"},
+        {"a written value is known from then on",
+         "[0]\nLeft=5\n",
+         {{"A", {{"Left", "6"}}}, {"B", {{"Left", "9"}}}, {"A", {{"Left", "6"}}}},
+         "[0]\nLeft=9\n"},
+        {"the last change of a key wins",
+         "[0]\nLeft=5\n",
+         {{"A", {{"Left", "6"}}}, {"B", {{"Left", "9"}}}, {"A", {{"Left", "4"}}}},
+         "[0]\nLeft=4\n"},
+    };
+    for (const auto& c : cases) {
+        file.contents = c.start;
+        // Both copies read the section before either writes.
+        TIniFile second(kPath, std::make_unique<MemoryStore>(file));
+        std::map<std::string, TIniFile*> copies{{"A", &ini}, {"B", &second}};
+        std::map<std::string, TIniWrites> known;
+        for (const auto& [name, copy] : copies) {
+            // What the copy read, as it would write it back.
+            const TIniSection read = copy->ReadSection("0");
+            known[name].WriteString("FormTitle", read.ReadString("FormTitle", "LATEX"));
+            known[name].WriteInteger("Left", read.ReadInteger("Left", -1));
+            known[name].WriteBool("EnableLog", read.ReadBool("EnableLog", true));
+        }
+        for (const auto& step : c.steps) {
+            if (std::string_view(step.copy) == "-") {
+                file.contents = step.values.front().first;
+                continue;
+            }
+            TIniWrites writes;
+            for (const auto& [key, value] : step.values) {
+                writes.WriteString(key, value);
+            }
+            copies[step.copy]->WriteSection("0", writes, known[step.copy]);
+        }
+        EXPECT_EQ(file.contents, c.end) << c.name;
+    }
+}
+
+TEST_F(IniFileTest, FailedWriteLeavesTheKnownValuesForTheNextTry) {
+    file.contents = "[0]\nLeft=5\nTop=1\n";
+    TIniWrites known;
+    known.WriteInteger("Left", 5);
+    known.WriteInteger("Top", 1);
+    TIniWrites writes;
+    writes.WriteInteger("Left", 8);
+    writes.WriteInteger("Top", 1);
+
+    file.failStore = [] {
+        throw SettingsStoreError("cannot replace");
+    };
+    EXPECT_THROW(ini.WriteSection("0", writes, known), SettingsWriteError);
+    EXPECT_THROW(ini.WriteSection("0", writes, known), SettingsWriteError)
+        << "the change is still to be written";
+    EXPECT_EQ(known.Find("Left"), "5");
+
+    file.failStore = nullptr;
+    ini.WriteSection("0", writes, known);
+    EXPECT_EQ(file.contents, "[0]\nLeft=8\nTop=1\n");
+    EXPECT_EQ(known.Find("Left"), "8");
+    EXPECT_EQ(file.replaces, 1);
 }
 
 TEST_F(IniFileTest, UnreadableFileReadsAsDefaults) {

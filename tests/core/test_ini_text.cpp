@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +25,16 @@ TEST(IniText, FindsTheFirstMatchingKeyOfTheFirstMatchingSection) {
          "1"},
         {"crlf excluded", "[0]\r\nA=1\r\nB=2", "0", "B", "2"},
         {"cr at the very end excluded", "[0]\nA=1\r", "0", "A", "1"},
-        {"lone cr stays in the line", "[0]\nA=1\rB=2\n", "0", "A", "1\rB=2"},
+        {"lone cr ends a line", "[0]\nA=1\rB=2\n", "0", "A", "1"},
+        {"key after a lone cr", "[0]\nA=1\rB=2\n", "0", "B", "2"},
+        {"cr-only file", "[1]\rA=1\r[0]\rA=2\rB=3", "0", "B", "3"},
+        {"cr cr lf is a line end and an empty line", "[0]\r\r\nA=5\r\r\nB=6\r\r\n", "0", "A", "5"},
+        {"byte-order mark before the first section", "\xEF\xBB\xBF[0]\nA=1\n", "0", "A", "1"},
+        {"byte-order mark before a key", "\xEF\xBB\xBF[0]\nA=1\n[1]\n", "1", "A", std::nullopt},
+        {"byte-order mark elsewhere is text",
+         "[0]\n\xEF\xBB\xBF"
+         "A=1\n",
+         "0", "A", std::nullopt},
         {"empty value", "[0]\nA=\n", "0", "A", ""},
         {"value holding equals", "[0]\nA=b=c\n", "0", "A", "b=c"},
         {"first key wins", "[0]\nA=1\na=2\n", "0", "A", "1"},
@@ -55,8 +65,13 @@ TEST(IniText, AssignsInPlaceOrAppendsToTheSectionOrTheFile) {
     };
     const Case cases[] = {
         {"empty file", "", "0", "A", "1", "[0]\nA=1\n"},
-        {"existing key keeps its place", "; c\n[0]\nA = 1\nB=2\n\n[1]\nA=3\n", "0", "a", "9",
-         "; c\n[0]\na=9\nB=2\n\n[1]\nA=3\n"},
+        {"existing key keeps its place", "; c\n[0]\nA=1\nB=2\n\n[1]\nA=3\n", "0", "a", "9",
+         "; c\n[0]\nA=9\nB=2\n\n[1]\nA=3\n"},
+        {"only the value changes", "[0]\n  left =  5\n", "0", "Left", "7", "[0]\n  left =  7\n"},
+        {"blanks after the value stay", "[0]\nA= 1 \t\n", "0", "A", "22", "[0]\nA= 22 \t\n"},
+        {"blank value", "[0]\nA=  \n", "0", "A", "3", "[0]\nA=  3\n"},
+        {"quotes are part of the value", "[0]\nA = 'x y'\n", "0", "A", "z", "[0]\nA = z\n"},
+        {"value holding equals", "[0]\nA=b=c\n", "0", "A", "d", "[0]\nA=d\n"},
         {"new key before blank lines and next section", "[0]\nA=1\n\n[1]\nB=2\n", "0", "C", "3",
          "[0]\nA=1\nC=3\n\n[1]\nB=2\n"},
         {"new key before a trailing non-key line", "[0]\nA=1\n; note\n[1]\n", "0", "C", "3",
@@ -78,6 +93,16 @@ TEST(IniText, AssignsInPlaceOrAppendsToTheSectionOrTheFile) {
          "[0]\r\nA=1\r\nC=3\r\n\r\n[1]\r\n"},
         {"crlf new section", "[0]\r\nA=1\r\n", "MAIN", "ColorCode", "0",
          "[0]\r\nA=1\r\n\r\n[MAIN]\r\nColorCode=0\r\n"},
+        {"cr in place", "[0]\rA=1\rB=2\r", "0", "A", "5", "[0]\rA=5\rB=2\r"},
+        {"cr new key", "[0]\rA=1\r\r[1]\r", "0", "C", "3", "[0]\rA=1\rC=3\r\r[1]\r"},
+        {"cr new section", "[0]\rA=1", "MAIN", "ColorCode", "0",
+         "[0]\rA=1\r\r[MAIN]\rColorCode=0\r"},
+        {"cr cr lf in place", "[0]\r\r\nA=5\r\r\n", "0", "A", "7", "[0]\r\r\nA=7\r\r\n"},
+        {"byte-order mark kept", "\xEF\xBB\xBF[0]\r\nA=1\r\n", "0", "A", "2",
+         "\xEF\xBB\xBF[0]\r\nA=2\r\n"},
+        {"byte-order mark alone", "\xEF\xBB\xBF", "0", "A", "1", "\xEF\xBB\xBF[0]\nA=1\n"},
+        {"byte-order mark, new section", "\xEF\xBB\xBF[1]\nB=1\n", "0", "A", "1",
+         "\xEF\xBB\xBF[1]\nB=1\n\n[0]\nA=1\n"},
         {"line breaks in value become blanks", "", "0", "A", "x\r\ny\nz", "[0]\nA=x  y z\n"},
         {"value written verbatim", "", "0", "E", " \"%F\" ", "[0]\nE= \"%F\" \n"},
         {"first of two same sections", "[0]\nA=1\n[0]\nB=2\n", "0", "B", "3",
@@ -102,6 +127,8 @@ TEST(IniText, FindsTheLinesOfTheFirstMatchingSection) {
         {"to the end", "[0]\nA=1\n[1]\nB=2", "1", "[1]\nB=2"},
         {"first of two", "[0]\nA=1\n[0]\nB=2\n", "0", "[0]\nA=1\n"},
         {"header trimmed, case folded", " [ Main ] \r\nX=1\r\n", "MAIN", " [ Main ] \r\nX=1\r\n"},
+        {"cr lines", "[0]\rA=1\r[1]\rB=2", "1", "[1]\rB=2"},
+        {"byte-order mark left out", "\xEF\xBB\xBF[0]\nA=1\n", "0", "[0]\nA=1\n"},
         {"unclosed bracket is no section", "[0]\n[x=1\n[1]\n", "0", "[0]\n[x=1\n"},
         {"missing", "[0]\nA=1\n", "1", ""},
         {"empty text", "", "0", ""},
@@ -122,6 +149,9 @@ TEST(IniText, AssignsSeveralValuesAsOneAfterAnother) {
         "[1]\nA=1\n\n[0]\nB=2",
         "[0]\r",
         "x\r",
+        "[1]\rA=1\r[0]\rLEFT = 4 \r",
+        "\xEF\xBB\xBF",
+        "\xEF\xBB\xBF[0]\r\n formtitle = old \r\n",
         "[0]",
         "[0]\n[0]\nFormTitle=second\n",
         "[1]\nA=\0\xff\n"s,
@@ -140,7 +170,32 @@ TEST(IniText, AssignsSeveralValuesAsOneAfterAnother) {
     }
 }
 
-// Whatever the text, the assigned key reads back and no other lookup changes.
+namespace {
+
+std::string_view TrimBlanks(std::string_view s) {
+    const size_t first = s.find_first_not_of(" \t");
+    return first == std::string_view::npos ? std::string_view()
+                                           : s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+// The kinds of line end a text holds: "\r\n", "\r" and "\n".
+std::set<std::string> LineEnds(std::string_view text) {
+    std::set<std::string> kinds;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.substr(i, 2) == "\r\n") {
+            kinds.insert("\r\n");
+            ++i;
+        } else if (text[i] == '\r' || text[i] == '\n') {
+            kinds.insert(std::string(1, text[i]));
+        }
+    }
+    return kinds;
+}
+
+} // namespace
+
+// Whatever the text, the assigned key reads back, no other lookup changes, a byte-order mark
+// stays and a file with one kind of line end keeps it.
 TEST(IniText, AssignChangesOnlyTheAssignedKeyInArbitraryText) {
     const char alphabet[] = {'[', ']', '=', '\r', '\n', ' ',  '\t',
                              's', 'S', 'k', 'K',  'x',  '\0', '\xff'};
@@ -150,12 +205,21 @@ TEST(IniText, AssignChangesOnlyTheAssignedKeyInArbitraryText) {
     std::uniform_int_distribution<size_t> length(0, 40);
     std::uniform_int_distribution<size_t> pick(0, sizeof alphabet - 1);
     for (int round = 0; round < 5000; ++round) {
-        std::string before;
+        std::string before = round % 4 == 0 ? "\xEF\xBB\xBF" : "";
         for (size_t n = length(random); n > 0; --n) {
             before += alphabet[pick(random)];
         }
         const std::string after = AssignIniValue(before, "s", "k", "v\r\nw");
-        ASSERT_EQ(FindIniValue(after, "S", "K"), "v  w") << testing::PrintToString(before);
+        const auto found = FindIniValue(after, "S", "K");
+        ASSERT_TRUE(found.has_value()) << testing::PrintToString(before);
+        ASSERT_EQ(TrimBlanks(*found), "v  w") << testing::PrintToString(before);
+        ASSERT_EQ(after.starts_with("\xEF\xBB\xBF"), before.starts_with("\xEF\xBB\xBF"));
+        const std::set<std::string> endsBefore = LineEnds(before);
+        if (endsBefore.size() <= 1) {
+            const std::set<std::string> style =
+                endsBefore.empty() ? std::set<std::string>{"\n"} : endsBefore;
+            ASSERT_EQ(LineEnds(after), style) << testing::PrintToString(before);
+        }
         for (const char* section : sections) {
             for (const char* key : keys) {
                 if (std::string_view(section) == "s" && std::string_view(key) == "k") {

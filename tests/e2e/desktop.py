@@ -102,7 +102,8 @@ def stacking_order():
 def managed_windows(pid):
     """The windows the window manager manages for a process: mapped top-level windows."""
     windows = []
-    for line in run("wmctrl", "-lp").splitlines():
+    # wmctrl fails when a window goes or comes while it reads the list; the next poll sees it.
+    for line in run("wmctrl", "-lp", check=False).splitlines():
         fields = line.split(None, 4)
         if len(fields) >= 4 and int(fields[2]) == pid:
             windows.append(Window(int(fields[0], 16)))
@@ -309,6 +310,49 @@ class Tessaro:
             elif current == section and line.startswith(key + "="):
                 return line[len(key) + 1:]
         return None
+
+
+class Unwritable:
+    """Files and folders that refuse every change until undone. Root ignores permission bits, so
+    it gets the immutable flag (where the file system and its capabilities allow); other users
+    get the permission bits."""
+
+    def __init__(self, *paths):
+        self.paths = [Path(p) for p in paths]
+        self.applied = []
+        for path in self.paths:
+            if os.geteuid() == 0:
+                done = subprocess.run(["chattr", "+i", str(path)], capture_output=True,
+                                      check=False).returncode == 0
+            else:
+                path.chmod(path.stat().st_mode & ~0o222)
+                done = True
+            if done:
+                self.applied.append(path)
+
+    def holds(self):
+        """Whether no file can be made in the folders and no file opened for writing."""
+        if len(self.applied) != len(self.paths):
+            return False
+        for path in self.paths:
+            probe = path / "probe" if path.is_dir() else path
+            try:
+                with open(probe, "ab"):
+                    pass
+            except OSError:
+                continue
+            if probe != path:
+                probe.unlink()
+            return False
+        return True
+
+    def undo(self):
+        for path in self.applied:
+            if os.geteuid() == 0:
+                subprocess.run(["chattr", "-i", str(path)], check=True, capture_output=True)
+            else:
+                path.chmod(path.stat().st_mode | 0o200)
+        self.applied = []
 
 
 RECORDER_SCRIPT = """#!/bin/sh

@@ -13,9 +13,9 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from desktop import (DragSource, Recorder, Screenshot, Tessaro, active_window, main_section,
-                     managed_windows, missing_tools, settings_file, stacking_order, wait_equal,
-                     wait_until, window_section, work_area, xdotool)
+from desktop import (DragSource, Recorder, Screenshot, Tessaro, Unwritable, active_window,
+                     main_section, managed_windows, missing_tools, settings_file, stacking_order,
+                     wait_equal, wait_until, window_section, work_area, xdotool)
 
 OPAQUE = "0xffffffff"
 TRANSLUCENT = "0x7f7f7f7f"  # level 127 of 255
@@ -261,8 +261,9 @@ class DesktopTest(unittest.TestCase):
         restarted_main = next(w for w in windows if w.frame_position() == (-1, 0))
         restarted_main.close()
         self.assertEqual(self.program.wait_for_exit(), 0)
-        # Read back, the default pattern has lost its enclosing quotes; all else is as before.
-        self.assertEqual(self.program.settings_text(), expected.replace('"%F"', "%F"))
+        # Nothing changed, so nothing is written: the file is as the first run left it (the default
+        # pattern, read back without its enclosing quotes, counts as unchanged).
+        self.assertEqual(self.program.settings_text(), expected)
 
     def test_termination_request(self):
         """SIGTERM ends the program as closing the main window does, with every setting saved."""
@@ -275,6 +276,48 @@ class DesktopTest(unittest.TestCase):
         self.assertEqual(self.program.settings_text(), settings_file(
             window_section(0, -1, 0), window_section(1, 500, 200),
             *(window_section(n, -1, n * height) for n in range(2, 6)), main_section()))
+
+    def test_unwritable_settings(self):
+        """A settings file that cannot be written: closing a secondary window whose section has
+        nothing new hides it without a write; closing the main window then shows the error report
+        each time and the program goes on with the file untouched, its changes still held; once
+        the file can be written, the next close saves them and ends the program."""
+        windows, height = self.start_without_settings()
+        windows[0].close()
+        self.assertEqual(self.program.wait_for_exit(), 0)
+        first_run = self.program.settings.read_bytes()
+        self.program.start()
+        windows = sorted(self.program.windows(), key=lambda w: w.frame_position()[1])
+        main, second, third = windows[0], windows[2], windows[3]
+
+        fault = Unwritable(self.program.folder, self.program.settings)
+        self.addCleanup(fault.undo)
+        if not fault.holds():
+            self.skipTest("no file can be made unwritable here")
+        third.close()
+        wait_until(lambda: not third.viewable(), "window 3 to be hidden")
+        second.move_to(400, 300)
+        wait_equal(second.frame_position, (400, 300), "window 2 to stand at 400,300")
+
+        for attempt in (1, 2):
+            main.close()
+            report = self.program.dialog("Tessaro")
+            self.program.assert_running()
+            self.assertTrue(main.viewable(), f"close {attempt}")
+            self.assertEqual(self.program.settings.read_bytes(), first_run, f"close {attempt}")
+            report.activate()
+            xdotool("key", "Return")
+            wait_until(lambda: "Tessaro" not in self.program.titled_windows(),
+                       "the report to be dismissed")
+
+        fault.undo()
+        main.close()
+        self.assertEqual(self.program.wait_for_exit(), 0)
+        self.assertEqual(self.program.settings_text(), settings_file(
+            window_section(0, -1, 0), window_section(1, -1, height),
+            window_section(2, 400, 300), window_section(3, -1, 3 * height, visible=False),
+            window_section(4, -1, 4 * height), window_section(5, -1, 5 * height),
+            main_section()))
 
     def test_termination_while_reading_a_large_log(self):
         """SIGTERM while a viewer still reads a huge log ends the program at once, as closing the

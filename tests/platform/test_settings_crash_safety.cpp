@@ -83,13 +83,19 @@ protected:
         ::_exit(status);
     }
 
-    // A writer that comes after a killed one is not held up by it and sees what it left.
+    // A writer that comes after a killed one is not held up by it, sees what it left and removes
+    // the temporary file it may have left.
     void ExpectLaterWriteSucceeds() const {
         const std::string before = Current().value_or("");
         FileSettingsStore(File().string()).Modify([](const std::optional<std::string>& text) {
             return text.value_or("") + "x";
         });
         EXPECT_EQ(Current(), before + "x");
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_.path())) {
+            names.insert(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, (std::set<std::string>{"tessaro.INI", "tessaro.INI.lock"}));
     }
 
     const std::string newText = SettingsText("new", 30000);

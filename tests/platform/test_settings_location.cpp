@@ -1,4 +1,5 @@
 #include "SettingsLocation.h"
+#include "WriteFaults.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,4 +44,15 @@ TEST_F(SettingsLocationTest, AnExistingFileBesideTheExecutableIsKept) {
     EXPECT_EQ(SettingsFilePath((root / "ro" / "tessaro").string()),
               (root / "ro" / "tessaro.INI").string());
     fs::permissions(root / "ro", fs::perms::owner_all);
+}
+
+TEST_F(SettingsLocationTest, ALinkBesideTheExecutableIsKeptAlsoWhenItsTargetIsMissing) {
+    fs::create_directories(root / "ro");
+    fs::create_symlink(root / "elsewhere" / "tessaro.INI", root / "ro" / "tessaro.INI");
+    Unwritable fault({root / "ro"});
+    if (!fault.Holds()) {
+        GTEST_SKIP() << "no folder can be made unwritable here";
+    }
+    EXPECT_EQ(SettingsFilePath((root / "ro" / "tessaro").string()),
+              (root / "ro" / "tessaro.INI").string());
 }

@@ -173,7 +173,8 @@ private slots:
         QCOMPARE(ShownText(s.w->LogForm), QStringLiteral("the log"));
     }
 
-    void theViewerIsASizeableToolWindowInTheMiddleOfTheScreen() {
+    // An ordinary window, so that another application activated over it covers it.
+    void theViewerIsASizeableWindowInTheMiddleOfTheScreen() {
         Setup s;
         s.Make(QStringLiteral("x.log"));
         s.w->MenuItemLog->trigger();
@@ -181,7 +182,7 @@ private slots:
         QVERIFY(viewer != nullptr);
         QVERIFY(viewer->isWindow());
         QCOMPARE(viewer->parentWidget(), s.w);
-        QCOMPARE(viewer->windowType(), Qt::Tool);
+        QCOMPARE(viewer->windowType(), Qt::Window);
         QVERIFY(!viewer->isModal());
         QVERIFY(viewer->minimumSize() != viewer->maximumSize());
         QTRY_COMPARE(viewer->frameGeometry(), QRect((1024 - 507) / 2, (768 - 153) / 2, 507, 153));
@@ -235,6 +236,8 @@ private slots:
         s.w->MenuItemLog->trigger();
         QCOMPARE(s.messages.errorMessages,
                  QStringList{Missing("ファイル", s.src.Path() + "w/x.log")});
+        // Shown over the window whose action found the file missing.
+        QCOMPARE(s.messages.owners, std::vector<QWidget*>{s.w});
         QVERIFY(!s.w->MenuItemLog->isEnabled());
         QVERIFY(s.w->LogForm == nullptr);
         QVERIFY(s.w->findChildren<TLogForm*>().isEmpty());
@@ -266,6 +269,7 @@ private slots:
         s.w->MenuItemLog->trigger();
         QCOMPARE(s.messages.errorReports, QStringList{QStringLiteral("ファイル ") + path +
                                                       QStringLiteral(" は開けません.")});
+        QCOMPARE(s.messages.owners, std::vector<QWidget*>{s.w});
         const QPointer<TLogForm> unshown = s.w->LogForm;
         QVERIFY(unshown);
         QVERIFY(!unshown->isVisible());

@@ -46,7 +46,8 @@ std::string Repeated(const std::string& unit, int count) {
 Q_DECLARE_METATYPE(Keys)
 
 // Settings files no editor would write: the windows still start with what can be read, and
-// shut-down rewrites only the windows' own keys, byte for byte leaving every other one.
+// shut-down writes only what the windows changed or the file lacks, byte for byte leaving every
+// other key.
 class HostileSettingsTest : public QObject {
     Q_OBJECT
 
@@ -117,8 +118,10 @@ private slots:
             QVERIFY(before.has_value());
             QVERIFY2(ValueIn(after, key) == before, key.section.c_str());
         }
-        // The window's own title is stored as it was shown.
-        QCOMPARE(ValueIn(after, {std::to_string(window), "FormTitle"}), title.toStdString());
+        // The window's own title, shown cut short or with replacement characters but not changed,
+        // stays as the file held it.
+        const Key titleKey{std::to_string(window), "FormTitle"};
+        QCOMPARE(ValueIn(after, titleKey), ValueIn(file, titleKey));
     }
 };
 

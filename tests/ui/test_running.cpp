@@ -134,6 +134,7 @@ private slots:
         const DropResult result = Drop(s.w, {QUrl::fromLocalFile(s.a), QUrl::fromLocalFile(s.b)});
         QVERIFY(result.dropped);
         QCOMPARE(s.messages.errorReports, QStringList{"実行ファイルを実行できません.(2)"});
+        QCOMPARE(s.messages.owners, std::vector<QWidget*>{s.w});
         QCOMPARE(s.launcher.requests.size(), size_t{1});
         QCOMPARE(QString::fromStdString(s.w->SourceFile), s.a);
         QVERIFY(!s.w->MenuItemLog->isEnabled());

@@ -318,6 +318,7 @@ private slots:
         QVERIFY(form.isVisible());
         QCOMPARE(program.platform.messages.errorReports,
                  QStringList{program.settingsPath + QStringLiteral(" に書き込めません.")});
+        QCOMPARE(program.platform.messages.owners, std::vector<QWidget*>{&form});
 
         form.ButtonCancel->click();
         QVERIFY(!form.isVisible());

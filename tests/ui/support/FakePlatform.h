@@ -12,14 +12,22 @@
 #include <optional>
 #include <vector>
 
-// Records the reports instead of showing modal boxes.
+// Records the reports, and the windows they were raised over, instead of showing modal boxes.
 class RecordingMessages final : public MessageSink {
 public:
-    void ShowErrorMessage(const QString& text) override { errorMessages.push_back(text); }
-    void ShowErrorReport(const QString& text) override { errorReports.push_back(text); }
+    void ShowErrorMessage(QWidget* owner, const QString& text) override {
+        errorMessages.push_back(text);
+        owners.push_back(owner);
+    }
+    void ShowErrorReport(QWidget* owner, const QString& text) override {
+        errorReports.push_back(text);
+        owners.push_back(owner);
+    }
 
     QStringList errorMessages;
     QStringList errorReports;
+    // The owner of every report of both kinds, in the order shown.
+    std::vector<QWidget*> owners;
 };
 
 // Records every launch and answers with a preset code.

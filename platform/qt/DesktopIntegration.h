@@ -1,0 +1,17 @@
+#pragma once
+
+// Keeps the program active while the window manager grabs the keyboard, as it does while the user
+// drags or resizes one of the program's windows by its frame: X11 reports such a grab as a loss of
+// focus, which would make the windows translucent while the user moves one of them.
+void IgnoreWindowManagerKeyboardGrabs();
+
+// Installs Qt's Japanese translations of its own texts (the file dialog, the edit menus) whatever
+// the locale, as every other text of the program is Japanese; without them the texts stay English.
+void InstallQtTranslations();
+
+// On a Wayland desktop the program runs through XWayland: positions, the stay-on-top band and
+// translucency need X11. Asks Qt for its X11 platform when an X display is at hand and the user
+// chose no platform; called before the application object exists. Returns whether it did.
+bool PreferX11Platform();
+// Called once the application object exists: programs the windows start choose their own platform.
+void ForgetPreferredPlatform();

@@ -1,0 +1,184 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QWindow>
+#include <QtTest>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+#include <xcb/xcb.h>
+
+// What the window tests share to look at the desktop from outside: the X server as another
+// client sees it, the X tools, and another application's window.
+
+inline constexpr int Timeout = 10000;
+
+// The X server as another client sees it: a connection of the test's own, so that requests the
+// program has not yet sent out are not seen.
+class XServer {
+public:
+    XServer() : connection_(xcb_connect(nullptr, nullptr)) {}
+    ~XServer() { xcb_disconnect(connection_); }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    bool Connected() const { return xcb_connection_has_error(connection_) == 0; }
+
+    xcb_window_t Root() const {
+        return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    }
+
+    xcb_atom_t Atom(const char* name) const {
+        const auto cookie =
+            xcb_intern_atom(connection_, 0, static_cast<uint16_t>(strlen(name)), name);
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
+            xcb_intern_atom_reply(connection_, cookie, nullptr), &free);
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+
+    // The 32-bit items of a property; nothing when the window lacks it.
+    std::optional<std::vector<uint32_t>> Property(xcb_window_t window, const char* name) const {
+        const auto cookie = xcb_get_property(connection_, 0, window, Atom(name),
+                                             XCB_GET_PROPERTY_TYPE_ANY, 0, 4096);
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
+            xcb_get_property_reply(connection_, cookie, nullptr), &free);
+        if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 32) {
+            return std::nullopt;
+        }
+        const auto* items = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+        return std::vector<uint32_t>(items, items + xcb_get_property_value_length(reply.get()) / 4);
+    }
+
+    // Whether the window's _NET_WM_STATE holds the state (for example "_NET_WM_STATE_ABOVE").
+    bool HasState(xcb_window_t window, const char* state) const {
+        const auto states = Property(window, "_NET_WM_STATE");
+        const xcb_atom_t atom = Atom(state);
+        return states && std::find(states->begin(), states->end(), atom) != states->end();
+    }
+
+    // The managed windows from the bottom of the window manager's stacking to the top.
+    std::vector<uint32_t> Stacking() const {
+        return Property(Root(), "_NET_CLIENT_LIST_STACKING").value_or(std::vector<uint32_t>{});
+    }
+
+    bool Viewable(xcb_window_t window) const {
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> reply(
+            xcb_get_window_attributes_reply(
+                connection_, xcb_get_window_attributes(connection_, window), nullptr),
+            &free);
+        return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+
+    // Where the window's client area lies on the screen.
+    QPoint Position(xcb_window_t window) const {
+        std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&free)> reply(
+            xcb_translate_coordinates_reply(
+                connection_, xcb_translate_coordinates(connection_, window, Root(), 0, 0), nullptr),
+            &free);
+        return reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-100000, -100000);
+    }
+
+    // The size of the window's client area on the server.
+    QSize Size(xcb_window_t window) const {
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> reply(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr),
+            &free);
+        return reply ? QSize(reply->width, reply->height) : QSize();
+    }
+
+private:
+    xcb_connection_t* connection_;
+};
+
+// The window's X window now: Qt may re-create it (after a stay-on-top change, at its next showing)
+// while QWidget::winId() still gives the first one.
+inline xcb_window_t Id(const QWidget* w) {
+    return static_cast<xcb_window_t>(w->windowHandle() != nullptr ? w->windowHandle()->winId()
+                                                                  : w->winId());
+}
+
+// Settings that place the six windows in a row with gaps, so that none covers another.
+inline QString SettingsApart(const QString& main = QString()) {
+    QString text;
+    for (int n = 0; n < 6; ++n) {
+        text += QStringLiteral("[%1]\nLeft=%2\nTop=100\n").arg(n).arg(100 + 150 * n);
+    }
+    return text + QStringLiteral("[MAIN]\n") + main;
+}
+
+// Runs a tool to its end while the program goes on handling its events.
+[[nodiscard]] inline bool Run(const QString& program, const QStringList& arguments,
+                              QString* output = nullptr) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(Timeout) ||
+        !QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, Timeout)) {
+        return false;
+    }
+    if (output != nullptr) {
+        *output = QString::fromUtf8(process.readAllStandardOutput());
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+[[nodiscard]] inline bool Xdotool(const QStringList& arguments) {
+    return Run(QStringLiteral("xdotool"), arguments);
+}
+
+// Gives a window the focus the way a user's click does: through the window manager.
+[[nodiscard]] inline bool Activate(QWidget* w) {
+    return Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                    QString::number(Id(w))}) &&
+           QTest::qWaitFor([w] { return w->isActiveWindow(); }, Timeout);
+}
+
+[[nodiscard]] inline bool Raise(QWidget* w) {
+    return Xdotool({QStringLiteral("windowraise"), QString::number(Id(w))});
+}
+
+// A terminal window of another program, below the button windows.
+class OtherApplication {
+public:
+    OtherApplication() {
+        const QString title =
+            QStringLiteral("other-application-%1").arg(QCoreApplication::applicationPid());
+        xterm_.start(QStringLiteral("xterm"),
+                     {QStringLiteral("-title"), title, QStringLiteral("-geometry"),
+                      QStringLiteral("40x8+300+400")});
+        QString found;
+        if (xterm_.waitForStarted(Timeout) &&
+            Run(QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+                 title},
+                &found)) {
+            window_ = found.split(u'\n', Qt::SkipEmptyParts).value(0);
+        }
+    }
+    ~OtherApplication() {
+        xterm_.kill();
+        xterm_.waitForFinished(Timeout);
+    }
+    OtherApplication(const OtherApplication&) = delete;
+    OtherApplication& operator=(const OtherApplication&) = delete;
+
+    xcb_window_t Window() const { return window_.toUInt(); }
+
+    [[nodiscard]] bool Activate() {
+        return !window_.isEmpty() &&
+               Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window_}) &&
+               QTest::qWaitFor(
+                   [] { return QGuiApplication::applicationState() == Qt::ApplicationInactive; },
+                   Timeout);
+    }
+
+private:
+    QProcess xterm_;
+    QString window_;
+};
