@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -42,8 +43,9 @@ const Rect& SelfOf(std::size_t selfIndex, std::span<const Rect> windows) {
 // The rule of one window-moved message with its nested re-runs.
 class SnapRuleRun {
 public:
-    SnapRuleRun(std::size_t selfIndex, std::span<const Rect> windows, const Rect& workArea)
-        : selfIndex_(selfIndex), windows_(windows), workArea_(workArea),
+    SnapRuleRun(std::size_t selfIndex, std::span<const Rect> windows,
+                const std::vector<Monitor>& monitors)
+        : selfIndex_(selfIndex), windows_(windows), monitors_(monitors),
           width_(SelfOf(selfIndex, windows).width), height_(SelfOf(selfIndex, windows).height) {}
 
     Position From(Position start) {
@@ -55,18 +57,8 @@ public:
 private:
     void Run(Position start) {
         open_.push_back(start);
-        const Rect& area = workArea_;
-        if (WithinSnapDistance(position_.left, area.left)) {
-            MoveLeft(area.left);
-        }
-        if (WithinSnapDistance(area.width, position_.left + width_)) {
-            MoveLeft(Coord{area.width} - width_);
-        }
-        if (WithinSnapDistance(position_.top, area.top)) {
-            MoveTop(area.top);
-        }
-        if (WithinSnapDistance(area.height, position_.top + height_)) {
-            MoveTop(Coord{area.height} - height_);
+        if (const std::optional<std::size_t> monitor = MonitorOf(Self(), monitors_)) {
+            SnapToWorkArea(monitors_[*monitor]);
         }
         for (std::size_t i = 0; i < windows_.size(); ++i) {
             if (i != selfIndex_) {
@@ -75,6 +67,30 @@ private:
         }
         open_.pop_back();
         finished_.emplace(start, position_);
+    }
+
+    // The window's rectangle at its current position, clamped into the int range as results are.
+    Rect Self() const {
+        return {ToScreenCoordinate(position_.left), ToScreenCoordinate(position_.top),
+                static_cast<int>(width_), static_cast<int>(height_)};
+    }
+
+    void SnapToWorkArea(const Monitor& monitor) {
+        const Rect& area = monitor.workArea;
+        const Coord right = Coord{monitor.screen.left} + area.width;
+        const Coord bottom = Coord{monitor.screen.top} + area.height;
+        if (WithinSnapDistance(position_.left, area.left)) {
+            MoveLeft(area.left);
+        }
+        if (WithinSnapDistance(right, position_.left + width_)) {
+            MoveLeft(right - width_);
+        }
+        if (WithinSnapDistance(position_.top, area.top)) {
+            MoveTop(area.top);
+        }
+        if (WithinSnapDistance(bottom, position_.top + height_)) {
+            MoveTop(bottom - height_);
+        }
     }
 
     void SnapToNeighbour(const Rect& f) {
@@ -125,7 +141,7 @@ private:
 
     std::size_t selfIndex_;
     std::span<const Rect> windows_;
-    Rect workArea_;
+    const std::vector<Monitor>& monitors_;
     Coord width_;
     Coord height_;
     Position position_{};
@@ -144,17 +160,19 @@ Point ToPoint(Position position) {
 
 } // namespace
 
-Point RunSnapRule(std::size_t selfIndex, std::span<const Rect> windows, const Rect& workArea) {
+Point RunSnapRule(std::size_t selfIndex, std::span<const Rect> windows,
+                  const std::vector<Monitor>& monitors) {
     const Position start = StartOf(selfIndex, windows);
-    return ToPoint(SnapRuleRun(selfIndex, windows, workArea).From(start));
+    return ToPoint(SnapRuleRun(selfIndex, windows, monitors).From(start));
 }
 
-Point SnapPosition(std::size_t selfIndex, std::span<const Rect> windows, const Rect& workArea) {
+Point SnapPosition(std::size_t selfIndex, std::span<const Rect> windows,
+                   const std::vector<Monitor>& monitors) {
     // Every position the rule gives has coordinates taken from the edges or the start, so this
     // walk reaches a position it has seen within a bounded number of steps.
     std::vector<Position> visited{StartOf(selfIndex, windows)};
     for (;;) {
-        const Position next = SnapRuleRun(selfIndex, windows, workArea).From(visited.back());
+        const Position next = SnapRuleRun(selfIndex, windows, monitors).From(visited.back());
         if (std::find(visited.begin(), visited.end(), next) != visited.end()) {
             return ToPoint(next);
         }

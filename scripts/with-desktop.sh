@@ -2,7 +2,22 @@
 # Runs a command on a private virtual X server (1280x800) with the openbox window manager, whose
 # margins reserve a 60-pixel left bar and a 30-pixel bottom bar so that the work area differs
 # from the screen.
+#
+# With --two-monitors left|right first, the screen is 2560x800, split into two 1280x800 monitors
+# side by side, the named one primary; the bars lie along the whole screen's edges, so the left
+# bar is on the left monitor and the bottom bar runs under both.
 set -euo pipefail
+
+size=1280x800
+primary=
+if [ "${1:-}" = --two-monitors ]; then
+    case "${2:-}" in
+    left | right) primary=$2 ;;
+    *) echo "usage: $0 [--two-monitors left|right] command..." >&2; exit 2 ;;
+    esac
+    size=2560x800
+    shift 2
+fi
 
 workdir=$(mktemp -d)
 cleanup() {
@@ -13,7 +28,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$workdir/display" 2>"$workdir/xvfb.log" &
+# -noreset: the monitors must outlive the xrandr clients that set them.
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp ${primary:+-noreset} \
+    3>"$workdir/display" 2>"$workdir/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$workdir/display" ] && break
@@ -21,6 +38,14 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 export DISPLAY=":$(cat "$workdir/display")"
+
+if [ -n "$primary" ]; then
+    # The monitor holding the server's output replaces the output's own whole-screen monitor.
+    left_name=left right_name=right
+    if [ "$primary" = left ]; then left_name='*left'; else right_name='*right'; fi
+    xrandr --setmonitor "$left_name" 1280/338x800/211+0+0 screen >/dev/null
+    xrandr --setmonitor "$right_name" 1280/338x800/211+1280+0 none >/dev/null
+fi
 
 cat >"$workdir/rc.xml" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
@@ -47,6 +72,8 @@ if [ "$wm_ready" != yes ]; then
     cat "$workdir/openbox.log" >&2
     exit 1
 fi
-xprop -root _NET_WORKAREA 2>/dev/null | grep -q '60, 0, 1220, 770' || sleep 0.5
+work_area='60, 0, 1220, 770'
+[ -n "$primary" ] && work_area='60, 0, 2500, 770'
+xprop -root _NET_WORKAREA 2>/dev/null | grep -q "$work_area" || sleep 0.5
 
 "$@"

@@ -6,6 +6,7 @@
 #include "UnitMain.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QWindow>
 
 void StartProgram(const std::string& settingsPath, const std::vector<std::string>& args) {
@@ -22,6 +23,16 @@ void StartProgram(const std::string& settingsPath, const std::vector<std::string
                      });
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, MainForm,
                      [] { MoveActiveFrame(QApplication::activeWindow()); });
+    // Windows on an unplugged monitor would keep a place no one sees, or the sliver the window
+    // manager leaves of them; queued, so that the toolkit has settled the remaining monitors.
+    QObject::connect(
+        qApp, &QGuiApplication::screenRemoved, MainForm,
+        [] {
+            for (int i = 0; i < StdForms->Count(); ++i) {
+                StdForms->Items(i)->BringOntoItsMonitor();
+            }
+        },
+        Qt::QueuedConnection);
     // The window manager may have activated a window while start-up still made the others.
     MoveActiveFrame(QApplication::activeWindow());
     IgnoreWindowManagerKeyboardGrabs();

@@ -2,8 +2,10 @@
 
 #include "CommandPattern.h"
 #include "IniFile.h"
+#include "PlatformServices.h"
 #include "Reports.h"
 #include "SchemeColor.h"
+#include "ScreenInfo.h"
 #include "UnitSub.h"
 #include "WindowAttributes.h"
 
@@ -29,7 +31,9 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::MainFormCreate(const std::vector<std::string>& args) {
-    Setup(0, -1, -1);
+    // One pixel up and left of the primary monitor's corner, as on a single screen.
+    const QRect primary = Platform().screen->ScreenGeometry();
+    Setup(0, primary.left() - 1, primary.top() - 1);
     show();
     SettleWhenShown();
     for (int n = 1; n <= 5; ++n) {

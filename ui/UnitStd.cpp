@@ -4,6 +4,7 @@
 #include "CommandPattern.h"
 #include "IniFile.h"
 #include "InterfaceFont.h"
+#include "Monitors.h"
 #include "PlatformServices.h"
 #include "Reports.h"
 #include "RunMark.h"
@@ -24,8 +25,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
-#include <cstdint>
-#include <limits>
+#include <vector>
 
 TStdFormList* StdForms = nullptr;
 TIniFile* IniFile = nullptr;
@@ -46,22 +46,6 @@ bool HasFrame(const QWidget* window) {
 bool IsMapped(const QWidget* window) {
     return window->windowHandle() != nullptr && window->windowHandle()->isExposed() &&
            HasFrame(window);
-}
-
-bool FitsInt32(int64_t value) {
-    return value >= std::numeric_limits<int32_t>::min() &&
-           value <= std::numeric_limits<int32_t>::max();
-}
-
-// A stored left edge is used when at least 10 pixels of the window stay on the screen.
-bool LeftIsUsable(int64_t left, int64_t width, int64_t screenWidth) {
-    return FitsInt32(left + width) && FitsInt32(screenWidth - left) && left + width >= 10 &&
-           screenWidth - left >= 10;
-}
-
-// A stored top edge may lie 2 pixels above the screen and must leave 10 pixels on it.
-bool TopIsUsable(int64_t top, int64_t screenHeight) {
-    return FitsInt32(screenHeight - top) && top >= -2 && screenHeight - top >= 10;
 }
 
 // Runs a dialog the window owns until it returns, then destroys it; the guard covers a dialog
@@ -158,13 +142,16 @@ void TStdForm::PlaceStoredPosition() {
         return;
     }
     const auto [left, top] = *storedPosition_;
-    const QRect screen = Platform().screen->ScreenGeometry();
-    const bool leftUsable = LeftIsUsable(left, OuterRect().width(), screen.width());
-    const bool topUsable = TopIsUsable(top, screen.height());
-    if (leftUsable && topUsable) {
+    const std::vector<Monitor> monitors = Platform().screen->Monitors();
+    const int width = OuterRect().width();
+    if (PositionFitsSomeMonitor(left, top, width, monitors)) {
         move(left, top);
     } else if (IsMapped(this)) {
-        move(leftUsable ? left : x(), topUsable ? top : y());
+        // Each stored coordinate that passes with the other one where the window system put the
+        // window; never both, which together lie on no monitor.
+        const int newLeft = PositionFitsSomeMonitor(left, y(), width, monitors) ? left : x();
+        const int newTop = PositionFitsSomeMonitor(newLeft, top, width, monitors) ? top : y();
+        move(newLeft, newTop);
     } else {
         return;
     }

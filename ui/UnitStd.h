@@ -51,6 +51,9 @@ public:
     // Settles the loaded position: a shown window once the window system has mapped and framed
     // it, a hidden one at once, with the frame it will have.
     void SettleWhenShown();
+    // A window not wholly on any monitor, as one left on a monitor that went away, moves wholly
+    // into the work area of the monitor it is on.
+    void BringOntoItsMonitor();
     // The outer rectangle, frame included. A window not yet framed (hidden since start-up) is
     // given the frame the main window has.
     QRect OuterRect() const;

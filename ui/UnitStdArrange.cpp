@@ -1,3 +1,4 @@
+#include "Monitors.h"
 #include "Navigation.h"
 #include "PlatformServices.h"
 #include "ScreenInfo.h"
@@ -65,7 +66,7 @@ void TStdForm::WMMove() {
         self = windows.size();
         windows.push_back(ToRect(OuterRect()));
     }
-    const Point target = SnapPosition(*self, windows, ToRect(Platform().screen->WorkArea()));
+    const Point target = SnapPosition(*self, windows, Platform().screen->Monitors());
     if (target.x != x() || target.y != y()) {
         move(target.x, target.y);
     }
@@ -89,6 +90,15 @@ void TStdForm::showEvent(QShowEvent* event) {
                 SettleWhenShown();
             }
         });
+    }
+}
+
+void TStdForm::BringOntoItsMonitor() {
+    const std::vector<Monitor> monitors = Platform().screen->Monitors();
+    const Rect frame = ToRect(OuterRect());
+    if (!LiesWhollyOnAMonitor(frame, monitors)) {
+        const Point target = WhollyOnItsMonitor(frame, monitors);
+        move(target.x, target.y);
     }
 }
 

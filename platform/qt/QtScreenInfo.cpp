@@ -1,14 +1,31 @@
 #include "QtScreenInfo.h"
 
+#include "X11WorkAreas.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
-QRect QtScreenInfo::ScreenGeometry() const {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->geometry() : QRect();
+namespace {
+
+Rect ToRect(const QRect& r) {
+    return Rect{r.x(), r.y(), r.width(), r.height()};
 }
 
-QRect QtScreenInfo::WorkArea() const {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->availableGeometry() : QRect();
+} // namespace
+
+std::vector<Monitor> QtScreenInfo::Monitors() const {
+    QList<QScreen*> screens = QGuiApplication::screens();
+    // The primary first.
+    if (QScreen* primary = QGuiApplication::primaryScreen(); primary != nullptr) {
+        screens.removeOne(primary);
+        screens.prepend(primary);
+    }
+    std::vector<Monitor> monitors;
+    for (const QScreen* screen : screens) {
+        monitors.push_back({ToRect(screen->geometry()), ToRect(screen->availableGeometry())});
+    }
+    if (monitors.size() > 1) {
+        ApplyX11WorkAreas(monitors);
+    }
+    return monitors;
 }

@@ -1,12 +1,18 @@
 #pragma once
 
-#include <QRect>
+#include "Monitors.h"
 
-// The primary screen: its whole area and its work area (less docked panels), read afresh on
-// every call.
+#include <QRect>
+#include <vector>
+
+// The desktop's monitors, the primary first, each with its whole area and its work area (less
+// docked panels), read afresh on every call.
 class ScreenInfo {
 public:
     virtual ~ScreenInfo() = default;
-    virtual QRect ScreenGeometry() const = 0;
-    virtual QRect WorkArea() const = 0;
+    virtual std::vector<Monitor> Monitors() const = 0;
+
+    // The primary monitor's whole area and work area; empty without monitors.
+    QRect ScreenGeometry() const;
+    QRect WorkArea() const;
 };

@@ -15,9 +15,26 @@ namespace {
 
 // Named layouts: a 1024 x 768 screen with a 30 px panel at the bottom, the same screen with a
 // 60 px task bar on the left, and with a 30 px panel at the top instead.
-constexpr Rect kScreen{0, 0, 1024, 738};
-constexpr Rect kLeftTaskBar{60, 0, 964, 738};
-constexpr Rect kTopPanel{0, 30, 1024, 708};
+constexpr Rect kWholeScreen{0, 0, 1024, 768};
+const std::vector<Monitor> kScreen{{kWholeScreen, {0, 0, 1024, 738}}};
+const std::vector<Monitor> kLeftTaskBar{{kWholeScreen, {60, 0, 964, 738}}};
+const std::vector<Monitor> kTopPanel{{kWholeScreen, {0, 30, 1024, 708}}};
+
+// Two 1280 x 800 monitors side by side, the left one with a 60 px task bar and both with a
+// 30 px panel at the bottom; the seam is at x = 1280. The primary comes first: the left one, or
+// the right one in the swapped layout.
+constexpr Monitor kLeftMonitor{{0, 0, 1280, 800}, {60, 0, 1220, 770}};
+constexpr Monitor kRightMonitor{{1280, 0, 1280, 800}, {1280, 0, 1280, 770}};
+const std::vector<Monitor> kTwoMonitors{kLeftMonitor, kRightMonitor};
+const std::vector<Monitor> kRightPrimary{kRightMonitor, kLeftMonitor};
+// The right monitor stands 200 px lower, with its panel on its own left edge.
+const std::vector<Monitor> kLowerRightMonitor{kLeftMonitor,
+                                              {{1280, 200, 1280, 800}, {1340, 200, 1220, 800}}};
+
+// A single monitor whose work area alone matters.
+std::vector<Monitor> AloneOn(Rect workArea) {
+    return {{{0, 0, workArea.width, workArea.height}, workArea}};
+}
 
 // A button window of the usual size; its right edge is left + 121, its bottom top + 71.
 constexpr Rect Window(int left, int top) {
@@ -35,7 +52,7 @@ std::vector<Rect> WithSelfAt(std::vector<Rect> windows, std::size_t self, Point 
 
 struct SnapCase {
     const char* name;
-    Rect workArea;
+    std::vector<Monitor> monitors;
     std::vector<Rect> windows;
     std::size_t self;
     Point expected;
@@ -59,6 +76,43 @@ const std::vector<SnapCase>& SnapCases() {
         {"left task bar: right edge at width", kLeftTaskBar, {Window(840, 300)}, 0, {843, 300}},
         {"left task bar: screen edge ignored", kLeftTaskBar, {Window(900, 300)}, 0, {900, 300}},
         {"top panel: bottom edge at height", kTopPanel, {Window(300, 640)}, 0, {300, 637}},
+        // Each monitor's own work area, whichever is primary.
+        {"two: left bar's edge", kTwoMonitors, {Window(64, 300)}, 0, {60, 300}},
+        {"two: under the left bar stays", kTwoMonitors, {Window(4, 300)}, 0, {4, 300}},
+        {"two: bottom panel's edge", kTwoMonitors, {Window(300, 703)}, 0, {300, 699}},
+        {"two: under the bottom panel stays", kTwoMonitors, {Window(300, 726)}, 0, {300, 726}},
+        {"two: right monitor's bottom", kTwoMonitors, {Window(1500, 695)}, 0, {1500, 699}},
+        {"two: right monitor's left edge", kTwoMonitors, {Window(1285, 300)}, 0, {1280, 300}},
+        // 116 of 121 px lie on the right monitor, so its left edge attracts.
+        {"two: across the seam, mostly right", kTwoMonitors, {Window(1275, 300)}, 0, {1280, 300}},
+        {"two: right monitor's right edge", kTwoMonitors, {Window(2436, 300)}, 0, {2439, 300}},
+        {"two: right edge 8 px short stays", kTwoMonitors, {Window(2431, 300)}, 0, {2431, 300}},
+        {"right primary: its left edge", kRightPrimary, {Window(1286, 5)}, 0, {1280, 0}},
+        {"right primary: its right edge", kRightPrimary, {Window(2434, 300)}, 0, {2439, 300}},
+        {"right primary: left monitor's bar", kRightPrimary, {Window(66, 300)}, 0, {60, 300}},
+        // As on a single screen with a left task bar, the right edge is compared with the work
+        // area's width from the monitor's left edge: 1220 on the left monitor.
+        {"two: left monitor's right edge at width",
+         kTwoMonitors,
+         {Window(1095, 300)},
+         0,
+         {1099, 300}},
+        {"two: left monitor's seam ignored", kTwoMonitors, {Window(1157, 300)}, 0, {1157, 300}},
+        // Monitors at other heights: the top and bottom are the lower monitor's own.
+        {"lower right: its top", kLowerRightMonitor, {Window(1500, 205)}, 0, {1500, 200}},
+        {"lower right: its bottom", kLowerRightMonitor, {Window(1500, 925)}, 0, {1500, 929}},
+        {"lower right: its bar's edge", kLowerRightMonitor, {Window(1345, 500)}, 0, {1340, 500}},
+        {"lower right: right edge from its left",
+         kLowerRightMonitor,
+         {Window(2376, 500)},
+         0,
+         {2379, 500}},
+        {"neighbour on the other side of the seam",
+         kTwoMonitors,
+         {Window(1165, 300), Window(1280, 300)},
+         0,
+         {1159, 300}},
+        {"no monitors: neighbours only", {}, {Window(3, 376), Window(0, 300)}, 0, {0, 371}},
         // Neighbours.
         {"hangs below", kScreen, {Window(405, 376), kNeighbour}, 0, {400, 371}},
         {"below 7 px down snaps", kScreen, {Window(400, 378), kNeighbour}, 0, {400, 371}},
@@ -97,7 +151,7 @@ const std::vector<SnapCase>& SnapCases() {
          {521, 300}},
         // Sums past the int range must neither overflow nor wrap.
         {"coordinates at the int limits",
-         {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+         {{{0, 0, INT_MAX, INT_MAX}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}}},
          {Window(INT_MAX - 5, INT_MIN + 3), {INT_MIN, INT_MAX, INT_MAX, INT_MAX}},
          0,
          {INT_MAX - 5, INT_MIN}},
@@ -112,14 +166,14 @@ const std::vector<SnapCase>& SnapCases() {
 
 TEST(SnapPosition, SettlesOnTheRuleEdges) {
     for (const SnapCase& c : SnapCases()) {
-        EXPECT_EQ(SnapPosition(c.self, c.windows, c.workArea), c.expected) << c.name;
+        EXPECT_EQ(SnapPosition(c.self, c.windows, c.monitors), c.expected) << c.name;
     }
 }
 
 TEST(SnapPosition, ResultIsAFixedPoint) {
     for (const SnapCase& c : SnapCases()) {
         const auto settled = WithSelfAt(c.windows, c.self, c.expected);
-        EXPECT_EQ(SnapPosition(c.self, settled, c.workArea), c.expected) << c.name;
+        EXPECT_EQ(SnapPosition(c.self, settled, c.monitors), c.expected) << c.name;
     }
 }
 
@@ -138,7 +192,7 @@ TEST(SnapPosition, RejectsAnIndexOutsideTheList) {
 // A window almost as large as its work area, with a tiny neighbour off its top-left corner: each
 // single run of the rule sends it to the other of two positions.
 TEST(SnapPosition, StopsAtTheFirstPositionThatComesBack) {
-    constexpr Rect area{0, 0, 81, 65};
+    const std::vector<Monitor> area = AloneOn({0, 0, 81, 65});
     const std::vector<Rect> windows = {{9, 3, 75, 57}, {-2, 4, 4, 8}};
     constexpr Point upper{2, 4};
     constexpr Point lower{-2, 12};
@@ -175,13 +229,14 @@ struct SweepLayout {
 TEST(SnapPosition, SweepGivesFixedPointsMadeOfRuleEdges) {
     const SweepLayout layouts[] = {
         {"crowded screen corner",
-         kScreen,
+         kScreen.front().workArea,
          {Window(0, 0), Window(121, 3), {4, 71, 115, 40}, {118, 76, 60, 30}, {-4, 118, 30, 30}},
          121,
          71},
         {"window nearly as large as its work area", {0, 0, 81, 65}, {{-2, 4, 4, 8}}, 75, 57},
     };
     for (const SweepLayout& layout : layouts) {
+        const std::vector<Monitor> monitors = AloneOn(layout.workArea);
         std::set<int> lefts = {layout.workArea.left, layout.workArea.width - layout.width};
         std::set<int> tops = {layout.workArea.top, layout.workArea.height - layout.height};
         for (const Rect& f : layout.others) {
@@ -193,20 +248,20 @@ TEST(SnapPosition, SweepGivesFixedPointsMadeOfRuleEdges) {
             for (int top = -15; top <= 160; ++top) {
                 std::vector<Rect> windows = {{left, top, layout.width, layout.height}};
                 windows.insert(windows.end(), layout.others.begin(), layout.others.end());
-                const Point result = SnapPosition(0, windows, layout.workArea);
+                const Point result = SnapPosition(0, windows, monitors);
                 const auto settled = WithSelfAt(windows, 0, result);
-                ASSERT_EQ(SnapPosition(0, settled, layout.workArea), result)
+                ASSERT_EQ(SnapPosition(0, settled, monitors), result)
                     << layout.name << " from " << left << "," << top;
                 ASSERT_TRUE(result.x == left || lefts.contains(result.x))
                     << layout.name << " from " << left << "," << top;
                 ASSERT_TRUE(result.y == top || tops.contains(result.y))
                     << layout.name << " from " << left << "," << top;
-                if (RunSnapRule(0, settled, layout.workArea) != result) {
+                if (RunSnapRule(0, settled, monitors) != result) {
                     ++unsettledSingleRuns;
                 }
             }
         }
-        if (layout.workArea == kScreen) {
+        if (layout.workArea == kScreen.front().workArea) {
             EXPECT_EQ(unsettledSingleRuns, 0) << layout.name;
         } else {
             // The sweep does reach positions a single run would leave again.

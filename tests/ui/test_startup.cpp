@@ -183,6 +183,37 @@ private slots:
         QCOMPARE(second->x() == left.toInt(), leftApplied);
         QCOMPARE(second->y() == top.toInt(), topApplied);
     }
+
+    // A second monitor right of the 1024 x 768 primary, 100 px lower: its boundaries are its own.
+    // The window system first puts the window at 0,0 on the primary.
+    void storedPositionsNeedTenPixelsOnOneMonitor_data() {
+        QTest::addColumn<QPoint>("stored");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("on the second monitor") << QPoint(1400, 400) << QPoint(1400, 400);
+        QTest::newRow("ten pixels on its right") << QPoint(2294, 400) << QPoint(2294, 400);
+        // The top alone passes, on the primary.
+        QTest::newRow("nine pixels on its right") << QPoint(2295, 400) << QPoint(0, 400);
+        QTest::newRow("two above it") << QPoint(1400, 98) << QPoint(1400, 98);
+        QTest::newRow("three above it") << QPoint(1400, 97) << QPoint(0, 97);
+        QTest::newRow("ten pixels at its bottom") << QPoint(1400, 890) << QPoint(1400, 890);
+        // 1400 with the top at 0 would lie above the second monitor, on none.
+        QTest::newRow("nine pixels at its bottom") << QPoint(1400, 891) << QPoint(0, 0);
+        QTest::newRow("below the primary, left of the second")
+            << QPoint(500, 800) << QPoint(500, 0);
+        QTest::newRow("right of both") << QPoint(2400, 400) << QPoint(0, 400);
+    }
+
+    void storedPositionsNeedTenPixelsOnOneMonitor() {
+        QFETCH(QPoint, stored);
+        QFETCH(QPoint, expected);
+        ProgramFixture program(
+            {.settingsText = QStringLiteral("[0]\nLeft=500\nTop=500\n[2]\nLeft=%1\nTop=%2\n")
+                                 .arg(stored.x())
+                                 .arg(stored.y()),
+             .workArea = QRect(300, 300, 600, 300),
+             .otherMonitors = {{{1024, 100, 1280, 800}, {1324, 600, 600, 100}}}});
+        QCOMPARE(MainForm->SubForms.Items(1)->pos(), expected);
+    }
 };
 
 QTEST_MAIN(StartupTest)

@@ -61,14 +61,21 @@ public:
     std::vector<FileChoice> choices;
 };
 
-// A primary screen of a chosen size and work area.
+// A primary screen of a chosen size and work area, and further monitors after it.
 class FixedScreen final : public ScreenInfo {
 public:
-    QRect ScreenGeometry() const override { return screen; }
-    QRect WorkArea() const override { return workArea; }
+    std::vector<Monitor> Monitors() const override {
+        std::vector<Monitor> monitors{{ToRect(screen), ToRect(workArea)}};
+        monitors.insert(monitors.end(), others.begin(), others.end());
+        return monitors;
+    }
 
     QRect screen{0, 0, 1024, 768};
     QRect workArea{0, 0, 1024, 738};
+    std::vector<Monitor> others;
+
+private:
+    static Rect ToRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 };
 
 // Installs the fakes for the lifetime of a test.

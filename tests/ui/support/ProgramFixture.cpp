@@ -11,6 +11,7 @@ ProgramFixture::ProgramFixture() : ProgramFixture(Options{}) {}
 ProgramFixture::ProgramFixture(const Options& options)
     : settingsPath(dir.filePath(options.settingsName)) {
     platform.screen.workArea = options.workArea;
+    platform.screen.others = options.otherMonitors;
     if (options.realScreen) {
         static QtScreenInfo screen;
         Platform().screen = &screen;

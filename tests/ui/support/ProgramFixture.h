@@ -21,6 +21,7 @@ public:
         std::vector<std::string> args{};                      // command-line arguments
         QString settingsName = QStringLiteral("tessaro.INI"); // relative to the folder
         QRect workArea{0, 0, 1024, 738};                      // on a 1024 x 768 screen
+        std::vector<Monitor> otherMonitors{};                 // after the primary screen
         bool realScreen = false; // the window system's screen and work area instead
     };
 

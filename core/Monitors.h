@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Geometry.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+// One monitor of the desktop: its whole rectangle and its work area (the rectangle less the
+// panels docked on it), in screen pixels.
+struct Monitor {
+    Rect screen;
+    Rect workArea;
+
+    friend bool operator==(const Monitor&, const Monitor&) = default;
+};
+
+// The monitor a window is on: the one that holds the largest part of it, the earlier on a tie;
+// a window on no monitor is on the nearest one. None when there are no monitors.
+std::optional<std::size_t> MonitorOf(const Rect& window, std::span<const Monitor> monitors);
+
+// Start-up test of a stored position: whether a window of the given width at left, top passes
+// both tests on the whole rectangle of one monitor. The left edge must keep at least 10 pixels
+// of the window on the monitor horizontally; the top edge may lie 2 pixels above the monitor and
+// must keep at least 10 pixels below it on the monitor. Sums that leave the 32-bit range fail.
+bool PositionFitsSomeMonitor(std::int64_t left, std::int64_t top, std::int64_t width,
+                             std::span<const Monitor> monitors);
+
+// Whether the window lies wholly on the whole rectangle of some monitor.
+bool LiesWhollyOnAMonitor(const Rect& window, std::span<const Monitor> monitors);
+
+// The nearest position at which the window lies wholly in the work area of the monitor it is
+// on; a window larger than that work area keeps its left or top edge on the work area's.
+// The window's own position when there are no monitors.
+Point WhollyOnItsMonitor(const Rect& window, std::span<const Monitor> monitors);

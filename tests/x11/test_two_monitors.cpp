@@ -1,0 +1,172 @@
+#include "PlatformServices.h"
+#include "ProgramFixture.h"
+#include "ScreenInfo.h"
+#include "UnitMain.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QtTest>
+
+// Two 1280 x 800 monitors side by side under openbox, whose 60 px left bar lies on the left
+// monitor and whose 30 px bottom bar runs under both; run once with each monitor primary.
+namespace {
+
+const Monitor kLeft{{0, 0, 1280, 800}, {60, 0, 1220, 770}};
+const Monitor kRight{{1280, 0, 1280, 800}, {1280, 0, 1280, 770}};
+
+bool RightIsPrimary() {
+    return QGuiApplication::primaryScreen()->geometry().x() == 1280;
+}
+
+bool Xrandr(const QStringList& args) {
+    return QProcess::execute(QStringLiteral("xrandr"), args) == 0;
+}
+
+QString RightMonitorName() {
+    return RightIsPrimary() ? QStringLiteral("*right") : QStringLiteral("right");
+}
+
+// Sections 0 onwards with the given positions; the window numbered `hidden` is stored hidden.
+QString Positions(const QList<QPoint>& points, int hidden = -1) {
+    QString text;
+    for (int n = 0; n < points.size(); ++n) {
+        text += QStringLiteral("[%1]\nLeft=%2\nTop=%3\nVisible=%4\n")
+                    .arg(n)
+                    .arg(points.at(n).x())
+                    .arg(points.at(n).y())
+                    .arg(n == hidden ? 0 : 1);
+    }
+    return text;
+}
+
+} // namespace
+
+class TwoMonitorsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QCOMPARE(QGuiApplication::screens().size(), 2); }
+
+    void eachMonitorHasItsOwnWorkArea() {
+        ProgramFixture program({.realScreen = true});
+        const std::vector<Monitor> expected =
+            RightIsPrimary() ? std::vector{kRight, kLeft} : std::vector{kLeft, kRight};
+        QVERIFY(Platform().screen->Monitors() == expected);
+    }
+
+    void snapsToTheMonitorItIsOn_data() {
+        QTest::addColumn<QPoint>("start");
+        QTest::addColumn<QPoint>("expected");
+        // A window's frame is 117 x 71.
+        QTest::newRow("left bar's edge") << QPoint(64, 300) << QPoint(60, 300);
+        QTest::newRow("under the left bar stays") << QPoint(4, 300) << QPoint(4, 300);
+        QTest::newRow("bottom bar on the left") << QPoint(300, 703) << QPoint(300, 699);
+        QTest::newRow("under the bottom bar stays") << QPoint(300, 726) << QPoint(300, 726);
+        QTest::newRow("right monitor's left edge") << QPoint(1285, 300) << QPoint(1280, 300);
+        QTest::newRow("across the seam, mostly right") << QPoint(1276, 300) << QPoint(1280, 300);
+        QTest::newRow("right monitor's right edge") << QPoint(2440, 300) << QPoint(2443, 300);
+        QTest::newRow("bottom bar on the right") << QPoint(1500, 702) << QPoint(1500, 699);
+        QTest::newRow("right monitor's top") << QPoint(1500, 6) << QPoint(1500, 0);
+    }
+
+    void snapsToTheMonitorItIsOn() {
+        QFETCH(QPoint, start);
+        QFETCH(QPoint, expected);
+        ProgramFixture program({.realScreen = true});
+        TStdForm* window = MainForm->SubForms.Items(2);
+        QCOMPARE(window->frameGeometry().size(), QSize(117, 71));
+        // Moved by another program, through the window manager, as a user's drag would.
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                                   {QStringLiteral("windowmove"), QStringLiteral("--sync"),
+                                    QString::number(window->winId()), QString::number(start.x()),
+                                    QString::number(start.y())}),
+                 0);
+        QTRY_COMPARE(window->pos(), expected);
+    }
+
+    void storedPositionsOnEitherMonitorComeBack() {
+        const QList<QPoint> stored = {{1600, 300}, {2000, 100}, {300, 300},
+                                      {700, 500},  {2443, 500}, {1290, 600}};
+        ProgramFixture program({.settingsText = Positions(stored), .realScreen = true});
+        const QList<TStdForm*> windows = RegisteredWindows();
+        for (int n = 0; n < windows.size(); ++n) {
+            QCOMPARE(windows.at(n)->pos(), stored.at(n));
+        }
+        program.Finish();
+        for (int n = 0; n < windows.size(); ++n) {
+            QVERIFY(program.SettingsText().contains(QStringLiteral("[%1]").arg(n)));
+        }
+        QVERIFY(program.SettingsText().contains(QStringLiteral("Left=2000\nTop=100\n")));
+    }
+
+    // The boundaries themselves are tested against fixed monitors; here, that a position
+    // outside both monitors is left for the window system's own.
+    void storedPositionsOnNoMonitorAreNotUsed_data() {
+        QTest::addColumn<QPoint>("stored");
+        QTest::newRow("9 px on the right monitor") << QPoint(2551, 300);
+        QTest::newRow("top 3 px above") << QPoint(1600, -3);
+        QTest::newRow("right of the desktop") << QPoint(3000, 300);
+    }
+
+    void storedPositionsOnNoMonitorAreNotUsed() {
+        QFETCH(QPoint, stored);
+        ProgramFixture program(
+            {.settingsText = QStringLiteral("[0]\nLeft=500\nTop=500\n[2]\nLeft=%1\nTop=%2\n")
+                                 .arg(stored.x())
+                                 .arg(stored.y()),
+             .realScreen = true});
+        const TStdForm* window = MainForm->SubForms.Items(1);
+        QTRY_VERIFY(window->windowHandle()->isExposed());
+        QVERIFY(window->pos() != stored);
+        QVERIFY(QRect(0, 0, 2560, 800).contains(window->frameGeometry()));
+    }
+
+    void firstStartPutsTheColumnOnThePrimary() {
+        ProgramFixture program({.realScreen = true});
+        // As on a single screen: one pixel up and left of the primary's corner, where the top
+        // snaps onto the work area's and, on the right monitor, the left edge too.
+        const QPoint corner = RightIsPrimary() ? QPoint(1280, 0) : QPoint(-1, 0);
+        QTRY_COMPARE(MainForm->pos(), corner);
+        const QRect primary = QGuiApplication::primaryScreen()->geometry();
+        for (int n = 0; n < 5; ++n) {
+            const TStdForm* sub = MainForm->SubForms.Items(n);
+            QCOMPARE(sub->pos(), corner + QPoint(0, (n + 1) * 71));
+            QVERIFY(primary.intersects(sub->frameGeometry()));
+        }
+    }
+
+    // Last: it unplugs the right monitor, and plugs it in again at the end.
+    void windowsOfAnUnpluggedMonitorComeWhollyOntoTheOther() {
+        ProgramFixture program(
+            {.settingsText = Positions(
+                 {{500, 500}, {2000, 300}, {2443, 100}, {300, 100}, {300, 200}, {1600, 600}}, 5),
+             .realScreen = true});
+        TStdForm* onRight = MainForm->SubForms.Items(0);
+        TStdForm* atRightEdge = MainForm->SubForms.Items(1);
+        TStdForm* hidden = MainForm->SubForms.Items(4);
+        QVERIFY(!hidden->isVisible());
+        const QPoint stays = MainForm->SubForms.Items(2)->pos();
+
+        QVERIFY(Xrandr({QStringLiteral("--delmonitor"), QStringLiteral("right")}));
+        const auto restore = qScopeGuard([] {
+            Xrandr({QStringLiteral("--setmonitor"), RightMonitorName(),
+                    QStringLiteral("1280/338x800/211+1280+0"), QStringLiteral("none")});
+            QTRY_COMPARE(QGuiApplication::screens().size(), 2);
+        });
+        QTRY_COMPARE(QGuiApplication::screens().size(), 1);
+        // Wholly in the left monitor's work area, at its right edge.
+        QTRY_COMPARE(onRight->pos(), QPoint(1280 - 117, 300));
+        QTRY_COMPARE(atRightEdge->pos(), QPoint(1280 - 117, 100));
+        // Hidden since start-up, it is given the frame the others have.
+        QTRY_COMPARE(hidden->pos(), QPoint(1280 - 117, 600));
+        QCOMPARE(MainForm->SubForms.Items(2)->pos(), stays);
+
+        program.Finish();
+        QVERIFY(program.SettingsText().contains(QStringLiteral("Left=1163\nTop=300\n")));
+        QVERIFY(program.SettingsText().contains(QStringLiteral("Left=1163\nTop=600\n")));
+    }
+};
+
+QTEST_MAIN(TwoMonitorsTest)
+#include "test_two_monitors.moc"
