@@ -27,14 +27,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Polls for a condition every 0.1 s until it holds or 20 s have passed.
-wait_for() {
-    for _ in $(seq 200); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+source "$(dirname "$0")/wait_for.sh"
 
 # A fresh copy of the program, so that its settings file beside it is ours, with its runner.
 cp "$tessaro" "$work/tessaro"

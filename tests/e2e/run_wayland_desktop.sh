@@ -24,14 +24,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Polls for a condition every 0.1 s until it holds or 20 s have passed.
-wait_for() {
-    for _ in $(seq 200); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+source "$(dirname "$0")/wait_for.sh"
 
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
