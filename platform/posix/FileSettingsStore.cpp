@@ -54,9 +54,9 @@ std::string ReadAll(int fd, const std::string& path) {
     struct stat status {};
     const size_t expected =
         ::fstat(fd, &status) == 0 && status.st_size > 0 ? static_cast<size_t>(status.st_size) : 0;
-    constexpr size_t kEditRoom = 16384;
+    constexpr size_t EditRoom = 16384;
     std::string contents;
-    contents.reserve(expected + kEditRoom);
+    contents.reserve(expected + EditRoom);
     contents.resize(expected + 1);
     size_t size = 0;
     for (;;) {

@@ -15,16 +15,16 @@
 namespace {
 
 // Bounds that no real executable comes near; anything larger is taken as a damaged file.
-constexpr std::uint64_t kMaxProgramHeaders = 4096;
-constexpr std::uint64_t kMaxDynamicBytes = 1 << 20;
-constexpr std::uint64_t kMaxStringTableBytes = 1 << 20;
+constexpr std::uint64_t MaxProgramHeaders = 4096;
+constexpr std::uint64_t MaxDynamicBytes = 1 << 20;
+constexpr std::uint64_t MaxStringTableBytes = 1 << 20;
 
-constexpr std::uint32_t kLoadSegment = 1;
-constexpr std::uint32_t kDynamicSegment = 2;
-constexpr std::int64_t kDynamicEnd = 0;
-constexpr std::int64_t kDynamicNeeded = 1;
-constexpr std::int64_t kDynamicStringTable = 5;
-constexpr std::int64_t kDynamicStringTableSize = 10;
+constexpr std::uint32_t LoadSegment = 1;
+constexpr std::uint32_t DynamicSegment = 2;
+constexpr std::int64_t DynamicEnd = 0;
+constexpr std::int64_t DynamicNeeded = 1;
+constexpr std::int64_t DynamicStringTable = 5;
+constexpr std::int64_t DynamicStringTableSize = 10;
 
 // A read-only view of a regular file, read by offset with every range checked against its size.
 class FileBytes {
@@ -117,7 +117,7 @@ std::optional<std::vector<Segment>> ReadSegments(const FileBytes& file, const El
         is64 ? elf.Unsigned(&header[32], 8) : elf.Unsigned(&header[28], 4);
     const std::uint64_t entrySize = elf.Unsigned(&header[is64 ? 54 : 42], 2);
     const std::uint64_t count = elf.Unsigned(&header[is64 ? 56 : 44], 2);
-    if (entrySize < (is64 ? 56U : 32U) || count == 0 || count > kMaxProgramHeaders) {
+    if (entrySize < (is64 ? 56U : 32U) || count == 0 || count > MaxProgramHeaders) {
         return std::nullopt;
     }
     const auto table = file.Read(tableOffset, entrySize * count);
@@ -141,7 +141,7 @@ std::optional<std::vector<Segment>> ReadSegments(const FileBytes& file, const El
 std::optional<std::vector<std::string>> NeededLibraries(const FileBytes& file, const ElfFields& elf,
                                                         const std::vector<Segment>& segments,
                                                         const Segment& dynamic) {
-    if (dynamic.fileSize > kMaxDynamicBytes) {
+    if (dynamic.fileSize > MaxDynamicBytes) {
         return std::nullopt;
     }
     const auto table = file.Read(dynamic.offset, dynamic.fileSize);
@@ -156,14 +156,14 @@ std::optional<std::vector<std::string>> NeededLibraries(const FileBytes& file, c
     for (std::size_t at = 0; at + entrySize <= table->size(); at += entrySize) {
         const auto tag = static_cast<std::int64_t>(elf.Word(table->data() + at));
         const std::uint64_t value = elf.Word(table->data() + at + wordSize);
-        if (tag == kDynamicEnd) {
+        if (tag == DynamicEnd) {
             break;
         }
-        if (tag == kDynamicNeeded) {
+        if (tag == DynamicNeeded) {
             needed.push_back(value);
-        } else if (tag == kDynamicStringTable) {
+        } else if (tag == DynamicStringTable) {
             stringTable = value;
-        } else if (tag == kDynamicStringTableSize) {
+        } else if (tag == DynamicStringTableSize) {
             stringTableSize = value;
         }
     }
@@ -175,7 +175,7 @@ std::optional<std::vector<std::string>> NeededLibraries(const FileBytes& file, c
     }
     // The string table is given by address: find the loaded segment that holds it in the file.
     for (const Segment& segment : segments) {
-        if (segment.type != kLoadSegment || *stringTable < segment.address ||
+        if (segment.type != LoadSegment || *stringTable < segment.address ||
             *stringTable - segment.address >= segment.fileSize) {
             continue;
         }
@@ -187,8 +187,8 @@ std::optional<std::vector<std::string>> NeededLibraries(const FileBytes& file, c
         if (stringTableSize && *stringTableSize < size) {
             size = *stringTableSize;
         }
-        if (size > kMaxStringTableBytes) {
-            size = kMaxStringTableBytes;
+        if (size > MaxStringTableBytes) {
+            size = MaxStringTableBytes;
         }
         const auto strings = file.Read(segment.offset + skip, size);
         if (!strings) {
@@ -228,9 +228,9 @@ ProgramKind ElfProgramKind(const FileBytes& file) {
         return ProgramKind::Unrecognised;
     }
     const std::uint64_t type = elf.Unsigned(&(*header)[16], 2);
-    constexpr std::uint64_t kExecutable = 2;
-    constexpr std::uint64_t kSharedObject = 3;
-    if (type != kExecutable && type != kSharedObject) {
+    constexpr std::uint64_t Executable = 2;
+    constexpr std::uint64_t SharedObject = 3;
+    if (type != Executable && type != SharedObject) {
         return ProgramKind::Unrecognised;
     }
     const auto segments = ReadSegments(file, elf, *header);
@@ -238,7 +238,7 @@ ProgramKind ElfProgramKind(const FileBytes& file) {
         return ProgramKind::Unrecognised;
     }
     for (const Segment& segment : *segments) {
-        if (segment.type != kDynamicSegment) {
+        if (segment.type != DynamicSegment) {
             continue;
         }
         const auto libraries = NeededLibraries(file, elf, *segments, segment);

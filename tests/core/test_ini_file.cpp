@@ -54,7 +54,7 @@ private:
     MemoryFile& file_;
 };
 
-const char kPath[] = "/home/user/bin/tessaro.INI";
+const char Path[] = "/home/user/bin/tessaro.INI";
 
 class IniFileTest : public testing::Test {
 protected:
@@ -64,7 +64,7 @@ protected:
     }
 
     MemoryFile file;
-    TIniFile ini{kPath, std::make_unique<MemoryStore>(file)};
+    TIniFile ini{Path, std::make_unique<MemoryStore>(file)};
 };
 
 TEST_F(IniFileTest, ReadIntegerConvertsDecimalAndHexOrGivesTheDefault) {
@@ -352,7 +352,7 @@ TEST_F(IniFileTest, WriteSectionWithKnownValuesWritesOnlyChangesAndMissingKeys) 
     for (const auto& c : cases) {
         file.contents = c.start;
         // Both copies read the section before either writes.
-        TIniFile second(kPath, std::make_unique<MemoryStore>(file));
+        TIniFile second(Path, std::make_unique<MemoryStore>(file));
         std::map<std::string, TIniFile*> copies{{"A", &ini}, {"B", &second}};
         std::map<std::string, TIniWrites> known;
         for (const auto& [name, copy] : copies) {

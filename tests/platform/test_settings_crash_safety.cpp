@@ -32,7 +32,7 @@ struct StartingPoint {
     std::optional<std::string> contents; // nothing: no file yet
 };
 
-const StartingPoint kStartingPoints[] = {
+const StartingPoint StartingPoints[] = {
     {"replacing a file", SettingsText("old", 20000)},
     {"first write", std::nullopt},
 };
@@ -105,7 +105,7 @@ private:
 };
 
 TEST_F(SettingsCrashSafetyTest, WriterKilledAtEverySystemCallLeavesTheOldOrTheNewFile) {
-    for (const auto& start : kStartingPoints) {
+    for (const auto& start : StartingPoints) {
         std::set<std::optional<std::string>> outcomes;
         bool completed = false;
         for (int stop = 1; !completed; ++stop) {
@@ -165,7 +165,7 @@ TEST_F(SettingsCrashSafetyTest, WriterKilledAfterAnyNumberOfBytesLeavesTheOldFil
     for (size_t limit = 997; limit < newText.size(); limit += 997) {
         limits.push_back(limit);
     }
-    for (const auto& start : kStartingPoints) {
+    for (const auto& start : StartingPoints) {
         for (const size_t limit : limits) {
             Restore(start);
             const pid_t writer = ::fork();
