@@ -2,7 +2,8 @@
 # The lint gate: every C++ source and header of the project must be formatted as .clang-format
 # says, and clang-tidy must find nothing with the checks of .clang-tidy in any project source,
 # compiled as the lint build compiles it (build/lint; the fuzz targets as build/fuzz does).
-# Prints each finding and exits non-zero when there is one.
+# Prints each finding and exits non-zero when there is one. Given files (paths from the repository
+# root), it checks only those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,8 +12,12 @@ folders=(app bench core fuzz platform runner tests ui)
 # Diagnostics in headers count only for the project's own headers, not Qt's or the build's.
 project_headers="^$PWD/($(IFS='|'; echo "${folders[*]}"))/"
 
-mapfile -d '' files < <(find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 |
-                        sort -z)
+if [ $# -gt 0 ]; then
+    files=("$@")
+else
+    mapfile -d '' files < <(find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) \
+                            -print0 | sort -z)
+fi
 mapfile -d '' sources < <(printf '%s\0' "${files[@]}" | grep -z '\.cpp$')
 
 status=0
@@ -32,9 +37,10 @@ cmake --preset fuzz >/dev/null
 
 # One clang-tidy per source, side by side; each one's findings are printed together.
 tidy_one() {
-    local database=build/lint
-    [[ $1 == fuzz/* ]] && database=build/fuzz
-    local findings
+    local database=build/lint findings
+    if [[ $1 == fuzz/* ]]; then
+        database=build/fuzz
+    fi
     if ! findings=$(clang-tidy -p "$database" --quiet --header-filter="$project_headers" "$1" 2>&1)
     then
         printf '%s\n' "$findings"
@@ -45,7 +51,8 @@ export -f tidy_one
 export project_headers
 
 echo "lint: clang-tidy on ${#sources[@]} sources"
-if ! printf '%s\0' "${sources[@]}" | xargs -0 -n 1 -P "$jobs" bash -c 'tidy_one "$1"' _; then
+if [ ${#sources[@]} -gt 0 ] &&
+    ! printf '%s\0' "${sources[@]}" | xargs -0 -n 1 -P "$jobs" bash -c 'tidy_one "$1"' _; then
     echo "lint: clang-tidy FAILED: see the findings above (checks in .clang-tidy)"
     status=1
 fi
