@@ -2,6 +2,7 @@
 
 #include "ColorSchemes.h"
 #include "CommandPattern.h"
+#include "DeviceGeometry.h"
 #include "IniFile.h"
 #include "InterfaceFont.h"
 #include "Monitors.h"
@@ -143,15 +144,20 @@ void TStdForm::PlaceStoredPosition() {
     }
     const auto [left, top] = *storedPosition_;
     const std::vector<Monitor> monitors = Platform().screen->Monitors();
-    const int width = OuterRect().width();
+    const QRect outer = OuterRect();
+    const int width = outer.width();
     if (PositionFitsSomeMonitor(left, top, width, monitors)) {
-        move(left, top);
+        // Where the place cannot be exact before the window is framed, it is placed again then.
+        if (!MoveOuter(QPoint(left, top))) {
+            return;
+        }
     } else if (IsMapped(this)) {
         // Each stored coordinate that passes with the other one where the window system put the
         // window; never both, which together lie on no monitor.
-        const int newLeft = PositionFitsSomeMonitor(left, y(), width, monitors) ? left : x();
-        const int newTop = PositionFitsSomeMonitor(newLeft, top, width, monitors) ? top : y();
-        move(newLeft, newTop);
+        const int newLeft =
+            PositionFitsSomeMonitor(left, outer.y(), width, monitors) ? left : outer.x();
+        const int newTop = PositionFitsSomeMonitor(newLeft, top, width, monitors) ? top : outer.y();
+        MoveOuter(QPoint(newLeft, newTop));
     } else {
         return;
     }
@@ -159,13 +165,16 @@ void TStdForm::PlaceStoredPosition() {
 }
 
 QRect TStdForm::OuterRect() const {
-    if (HasFrame(this)) {
-        return frameGeometry();
-    }
-    const QSize frame = MainForm != nullptr && HasFrame(MainForm)
-                            ? MainForm->frameGeometry().size() - MainForm->size()
-                            : QSize(0, 0);
-    return QRect(pos(), size() + frame);
+    return DeviceOuterRect(this, MainForm != nullptr ? DeviceFrameMargins(MainForm) : QMargins());
+}
+
+bool TStdForm::FrameKnown() const {
+    return HasFrame(this) || (MainForm != nullptr && HasFrame(MainForm));
+}
+
+bool TStdForm::MoveOuter(QPoint position) {
+    return MoveOuterTo(this, position,
+                       MainForm != nullptr ? DeviceFrameMargins(MainForm) : QMargins());
 }
 
 void TStdForm::SaveSettings() {
@@ -173,8 +182,8 @@ void TStdForm::SaveSettings() {
     // (or the file lacks), so that another running copy's changes to the others stay.
     // A window that never got its place (hidden since start-up, a coordinate that failed its
     // test) keeps the position it was given.
-    const QPoint position =
-        storedPosition_ ? QPoint(storedPosition_->left, storedPosition_->top) : pos();
+    const QPoint position = storedPosition_ ? QPoint(storedPosition_->left, storedPosition_->top)
+                                            : OuterRect().topLeft();
     IniFile->WriteSection(std::to_string(Index),
                           SectionValues(isVisible(), position.x(), position.y()), storedSection_);
 }

@@ -49,7 +49,7 @@ void TStdForm::moveEvent(QMoveEvent* /*event*/) {
 void TStdForm::WMMove() {
     // Without a frame known, the outer geometry is not: a hidden window snaps with the frame it
     // will have, once the main window has one.
-    if (OuterRect().size() == size()) {
+    if (!FrameKnown()) {
         return;
     }
     std::vector<Rect> windows;
@@ -67,8 +67,8 @@ void TStdForm::WMMove() {
         windows.push_back(ToRect(OuterRect()));
     }
     const Point target = SnapPosition(*self, windows, Platform().screen->Monitors());
-    if (target.x != x() || target.y != y()) {
-        move(target.x, target.y);
+    if (QPoint(target.x, target.y) != OuterRect().topLeft()) {
+        MoveOuter(QPoint(target.x, target.y));
     }
 }
 
@@ -98,7 +98,7 @@ void TStdForm::BringOntoItsMonitor() {
     const Rect frame = ToRect(OuterRect());
     if (!LiesWhollyOnAMonitor(frame, monitors)) {
         const Point target = WhollyOnItsMonitor(frame, monitors);
-        move(target.x, target.y);
+        MoveOuter(QPoint(target.x, target.y));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "WindowPlacement.h"
 
+#include "DeviceGeometry.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -37,7 +39,7 @@ void WaitUntilPlaced(QWidget* window) {
     elapsed.start();
     while (window->isVisible() && elapsed.elapsed() < MaxWaitMs) {
         const std::optional<QPoint> placed = ServerPosition(window);
-        if (!placed || (*placed == window->geometry().topLeft() &&
+        if (!placed || (*placed == DeviceGeometry(window).topLeft() &&
                         window->frameGeometry().size() != window->size())) {
             return;
         }
