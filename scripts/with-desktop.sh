@@ -50,8 +50,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# -noreset: the monitors must outlive the xrandr clients that set them.
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp ${primary:+-noreset} \
+# -noreset: the monitors and the resources must outlive the xrandr and xrdb clients that set them.
+noreset=
+[ -n "$primary$xft_dpi" ] && noreset=-noreset
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp $noreset \
     3>"$workdir/display" 2>"$workdir/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
@@ -70,7 +72,7 @@ if [ -n "$primary" ]; then
 fi
 
 if [ -n "$xft_dpi" ]; then
-    echo "Xft.dpi: $xft_dpi" | xrdb -merge
+    echo "Xft.dpi: $xft_dpi" | xrdb -nocpp -merge
 fi
 
 cat >"$workdir/rc.xml" <<'XML'

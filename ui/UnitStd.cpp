@@ -39,14 +39,10 @@ const QString DropHint = QStringLiteral("ファイルをドロップしてくだ
 const QString RunHint = QStringLiteral("ダブルクリックで実行します");
 const char* const DefaultExecOption = "\"%F\"";
 
-bool HasFrame(const QWidget* window) {
-    return window->frameGeometry().size() != window->size();
-}
-
 // Mapped and framed by the window system, which has then given the window its place.
 bool IsMapped(const QWidget* window) {
     return window->windowHandle() != nullptr && window->windowHandle()->isExposed() &&
-           HasFrame(window);
+           IsFramed(window);
 }
 
 // Runs a dialog the window owns until it returns, then destroys it; the guard covers a dialog
@@ -129,7 +125,7 @@ void TStdForm::LoadSettings(int defaultLeft, int defaultTop) {
     const int left = s.ReadInteger("Left", defaultLeft);
     const int top = s.ReadInteger("Top", defaultTop);
 
-    storedPosition_ = StoredPosition{left, top};
+    storedPosition_ = StoredPosition{left, top, true};
     PlaceStoredPosition();
     const bool visible = s.ReadBool("Visible", true);
     setVisible(visible);
@@ -142,13 +138,26 @@ void TStdForm::PlaceStoredPosition() {
     if (!storedPosition_) {
         return;
     }
-    const auto [left, top] = *storedPosition_;
+    const auto [left, top, fromFile] = *storedPosition_;
     const std::vector<Monitor> monitors = Platform().screen->Monitors();
     const QRect outer = OuterRect();
     const int width = outer.width();
     if (PositionFitsSomeMonitor(left, top, width, monitors)) {
+        Point place{left, top};
+        if (fromFile && DesktopScaled() && FrameKnown()) {
+            // The file may have been written at another scale, where the windows had other
+            // sizes: those loaded before this one keep it off them, and its monitor keeps it on.
+            std::vector<Rect> placed;
+            for (int i = 0; i < StdForms->Count(); ++i) {
+                if (const TStdForm* window = StdForms->Items(i); window != this) {
+                    const QRect r = window->OuterRect();
+                    placed.push_back({r.x(), r.y(), r.width(), r.height()});
+                }
+            }
+            place = KeptApart({left, top, outer.width(), outer.height()}, placed, monitors);
+        }
         // Where the place cannot be exact before the window is framed, it is placed again then.
-        if (!MoveOuter(QPoint(left, top))) {
+        if (!MoveOuter(QPoint(place.x, place.y))) {
             return;
         }
     } else if (IsMapped(this)) {
@@ -169,12 +178,17 @@ QRect TStdForm::OuterRect() const {
 }
 
 bool TStdForm::FrameKnown() const {
-    return HasFrame(this) || (MainForm != nullptr && HasFrame(MainForm));
+    return IsFramed(this) || (MainForm != nullptr && IsFramed(MainForm));
 }
 
 bool TStdForm::MoveOuter(QPoint position) {
-    return MoveOuterTo(this, position,
-                       MainForm != nullptr ? DeviceFrameMargins(MainForm) : QMargins());
+    const bool placed = MoveOuterTo(
+        this, position, MainForm != nullptr ? DeviceFrameMargins(MainForm) : QMargins());
+    // A window not shown yet takes its exact place once it is shown, and is saved at it meanwhile.
+    if (!placed && !isVisible() && FrameKnown()) {
+        storedPosition_ = StoredPosition{position.x(), position.y(), false};
+    }
+    return placed;
 }
 
 void TStdForm::SaveSettings() {

@@ -125,6 +125,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
     // Saves the section; a failure is reported and keeps the window open.
     virtual void FormClose(QCloseEvent* event);
@@ -159,9 +160,13 @@ private:
     // The section's values in write order, with the window's other state as it is now.
     TIniWrites SectionValues(bool visible, int left, int top) const;
 
+    // The place the window takes once it is shown and framed: the loaded position, or on a scaled
+    // desktop the exact place of a window hidden or not yet shown.
     struct StoredPosition {
         int left;
         int top;
+        // Read from the settings file, which may have been written at another scale.
+        bool fromFile;
     };
     std::optional<StoredPosition> storedPosition_;
     // What this window knows its section to hold: the values it read, then those it saved.

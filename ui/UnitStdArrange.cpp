@@ -1,3 +1,4 @@
+#include "DeviceGeometry.h"
 #include "Monitors.h"
 #include "Navigation.h"
 #include "PlatformServices.h"
@@ -7,6 +8,7 @@
 #include "WindowAttributes.h"
 #include "WindowPlacement.h"
 
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QMoveEvent>
 #include <QShowEvent>
@@ -90,6 +92,16 @@ void TStdForm::showEvent(QShowEvent* event) {
                 SettleWhenShown();
             }
         });
+    }
+}
+
+void TStdForm::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // On a scaled desktop showing the window again puts it where the toolkit's rounded geometry
+    // says: it goes back to its exact place then, and is saved at that place while hidden.
+    if (DesktopScaled() && FrameKnown() && !storedPosition_) {
+        const QPoint at = OuterRect().topLeft();
+        storedPosition_ = StoredPosition{at.x(), at.y(), false};
     }
 }
 

@@ -9,21 +9,31 @@
 
 namespace {
 
-bool HasFrame(const QWidget* window) {
-    return window->frameGeometry().size() != window->size();
-}
-
-// On X11 at a scale other than 1 the window system's own pixels are not the toolkit's.
-bool Scaled() {
-    return QGuiApplication::platformName() == QStringLiteral("xcb") &&
-           qGuiApp->devicePixelRatio() != 1.0;
-}
-
 QPlatformWindow* NativeWindow(const QWidget* window) {
     return window->windowHandle() != nullptr ? window->windowHandle()->handle() : nullptr;
 }
 
+bool Scaled() {
+    return DesktopScaled();
+}
+
 } // namespace
+
+bool DesktopScaled() {
+    // Only X11 is used with the window system's own pixels.
+    return QGuiApplication::platformName() == QStringLiteral("xcb") &&
+           qGuiApp->devicePixelRatio() != 1.0;
+}
+
+bool IsFramed(const QWidget* window) {
+    if (Scaled()) {
+        // The widget's own frame is refreshed only by moves the toolkit sees, and a move smaller
+        // than one of its pixels is none: the window's frame comes from the window system.
+        return window->windowHandle() != nullptr &&
+               !window->windowHandle()->frameMargins().isNull();
+    }
+    return window->frameGeometry().size() != window->size();
+}
 
 QRect DeviceGeometry(const QWidget* window) {
     if (const QPlatformWindow* native = Scaled() ? NativeWindow(window) : nullptr) {
@@ -37,7 +47,7 @@ QRect DeviceGeometry(const QWidget* window) {
 }
 
 QMargins DeviceFrameMargins(const QWidget* window) {
-    if (!HasFrame(window)) {
+    if (!IsFramed(window)) {
         return {};
     }
     if (const QPlatformWindow* native = Scaled() ? NativeWindow(window) : nullptr) {
@@ -51,7 +61,7 @@ QMargins DeviceFrameMargins(const QWidget* window) {
 
 QRect DeviceOuterRect(const QWidget* window, const QMargins& frameIfNone) {
     if (!Scaled()) {
-        if (HasFrame(window)) {
+        if (IsFramed(window)) {
             return window->frameGeometry();
         }
         // Until it is framed, the toolkit places such a window by its outer corner.
@@ -59,7 +69,7 @@ QRect DeviceOuterRect(const QWidget* window, const QMargins& frameIfNone) {
                           frameIfNone.top() + frameIfNone.bottom());
         return QRect(window->pos(), window->size() + frame);
     }
-    return DeviceGeometry(window).marginsAdded(HasFrame(window) ? DeviceFrameMargins(window)
+    return DeviceGeometry(window).marginsAdded(IsFramed(window) ? DeviceFrameMargins(window)
                                                                 : frameIfNone);
 }
 
@@ -68,7 +78,7 @@ bool MoveOuterTo(QWidget* window, QPoint position, const QMargins& frameIfNone) 
         window->move(position);
         return true;
     }
-    const QMargins frame = HasFrame(window) ? DeviceFrameMargins(window) : frameIfNone;
+    const QMargins frame = IsFramed(window) ? DeviceFrameMargins(window) : frameIfNone;
     if (frame.isNull()) {
         window->move(QHighDpi::fromNativeGlobalPosition(position, window->screen()));
         return false;
@@ -86,5 +96,6 @@ bool MoveOuterTo(QWidget* window, QPoint position, const QMargins& frameIfNone) 
     if (client.topLeft() != target) {
         native->setGeometry(QRect(target, client.size()));
     }
-    return true;
+    // Showing a window applies the toolkit's rounded geometry again.
+    return window->isVisible() && IsFramed(window);
 }

@@ -12,6 +12,12 @@ class QWidget;
 // creeps; there the window system's own values and moves are used. At scale 1 these are the
 // toolkit's values and moves, unchanged.
 
+// Whether the desktop is scaled: the toolkit's pixels are not the window system's.
+bool DesktopScaled();
+
+// Whether the window manager has framed the window (so its outer size is known).
+bool IsFramed(const QWidget* window);
+
 // The client area.
 QRect DeviceGeometry(const QWidget* window);
 
@@ -23,7 +29,8 @@ QMargins DeviceFrameMargins(const QWidget* window);
 QRect DeviceOuterRect(const QWidget* window, const QMargins& frameIfNone);
 
 // Moves the window so that its outer top-left corner lands on `position`, with `frameIfNone` as
-// above. Where that cannot be exact yet (a scaled desktop, and neither the window's frame nor the
-// one it will have is known), the window goes as near as the toolkit's own pixels allow and the
-// answer is false.
+// above. The answer is false where the place does not hold until the window is shown and framed:
+// on a scaled desktop, where showing a window applies the toolkit's rounded geometry again (and
+// where neither the window's frame nor the one it will have is known, the window only goes as
+// near as the toolkit's own pixels allow).
 bool MoveOuterTo(QWidget* window, QPoint position, const QMargins& frameIfNone);

@@ -39,8 +39,7 @@ void WaitUntilPlaced(QWidget* window) {
     elapsed.start();
     while (window->isVisible() && elapsed.elapsed() < MaxWaitMs) {
         const std::optional<QPoint> placed = ServerPosition(window);
-        if (!placed || (*placed == DeviceGeometry(window).topLeft() &&
-                        window->frameGeometry().size() != window->size())) {
+        if (!placed || (*placed == DeviceGeometry(window).topLeft() && IsFramed(window))) {
             return;
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
