@@ -12,6 +12,9 @@
 // line belongs to no line. Only the first section of a name and the first key of a name in it
 // count; lines without "=" are ignored.
 
+// The text without the blanks (spaces and tabs) at its start and end.
+std::string_view TrimBlanks(std::string_view s);
+
 // Whether two section or key names are the same, ASCII letters compared without regard to case.
 bool SameIniName(std::string_view a, std::string_view b);
 

@@ -6,7 +6,7 @@
 // gives a file with one kind of line end (CR, LF or CR LF) no other kind.
 #include "IniFile.h"
 #include "IniText.h"
-#include "SettingsStore.h"
+#include "MemorySettingsStore.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -31,22 +31,6 @@ void Check(bool holds, const char* property) {
         std::abort();
     }
 }
-
-// The settings file kept in memory, so that the harness sees every byte the writer produced.
-class MemoryStore final : public SettingsStore {
-public:
-    explicit MemoryStore(std::optional<std::string>& contents) : contents_(contents) {}
-
-    std::optional<std::string> Load() const override { return contents_; }
-    void Modify(const Edit& edit) override {
-        if (auto next = edit(contents_)) {
-            contents_ = std::move(next);
-        }
-    }
-
-private:
-    std::optional<std::string>& contents_;
-};
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -251,8 +235,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string otherValue = input.ConsumeRandomLengthString(256);
     const std::string text = input.ConsumeRemainingBytesAsString();
 
-    std::optional<std::string> contents = text;
-    TIniFile ini("fuzz.INI", std::make_unique<MemoryStore>(contents));
+    MemoryFile file;
+    file.contents = text;
+    std::optional<std::string>& contents = file.contents;
+    TIniFile ini("fuzz.INI", std::make_unique<MemorySettingsStore>(file));
 
     // Reading any text under any names.
     const std::string missing = "\x01missing";

@@ -8,11 +8,32 @@
 #include <QApplication>
 #include <QScreen>
 #include <QWindow>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// Owns what the globals StdForms, IniFile and MainForm name, from start-up to shut-down; the
+// globals only refer to it.
+struct ProgramParts {
+    std::unique_ptr<TStdFormList> stdForms;
+    std::unique_ptr<TIniFile> iniFile;
+    std::unique_ptr<TMainForm> mainForm;
+};
+
+std::optional<ProgramParts> running;
+
+} // namespace
 
 void StartProgram(const std::string& settingsPath, const std::vector<std::string>& args) {
-    StdForms = new TStdFormList;
-    IniFile = new TIniFile(settingsPath, std::make_unique<FileSettingsStore>(settingsPath));
-    new TMainForm(args);
+    running.emplace();
+    running->stdForms = std::make_unique<TStdFormList>();
+    StdForms = running->stdForms.get();
+    running->iniFile =
+        std::make_unique<TIniFile>(settingsPath, std::make_unique<FileSettingsStore>(settingsPath));
+    IniFile = running->iniFile.get();
+    // The main window names itself MainForm as its construction begins.
+    running->mainForm = std::make_unique<TMainForm>(args);
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, MainForm,
                      [](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive) {
@@ -39,9 +60,11 @@ void StartProgram(const std::string& settingsPath, const std::vector<std::string
 }
 
 void FinishProgram() {
-    delete MainForm;
-    delete StdForms;
+    // The main window first: its destruction saves through the registry and the settings file.
+    running->mainForm.reset();
     StdForms = nullptr;
-    delete IniFile;
+    running->stdForms.reset();
     IniFile = nullptr;
+    running->iniFile.reset();
+    running.reset();
 }

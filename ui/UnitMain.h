@@ -43,4 +43,5 @@ private:
     TIniWrites storedMain_;
 };
 
+// The main window while the program runs; it names what StartProgram owns.
 extern TMainForm* MainForm;

@@ -181,5 +181,6 @@ private:
 // leaves the frame where it is.
 void MoveActiveFrame(QWidget* focused);
 
+// The registry and the settings file while the program runs; they name what StartProgram owns.
 extern TStdFormList* StdForms;
 extern TIniFile* IniFile;

@@ -208,7 +208,7 @@ void TStdForm::MenuItemFolder1Click() {
 void TStdForm::MenuItemShellClick() {
     ReportingErrors(this, [this] {
         const std::string dir = FolderOf(SourceFile);
-        const QString shell = GetCommandShell();
+        const QString shell = GetCommandShell(*IniFile);
         if (!IsExistingFolder(dir)) {
             ShowMissing(this, QStringLiteral("フォルダ"), dir);
             return;

@@ -13,7 +13,4 @@ public:
     TSubForm(TMainForm* owner, int number);
 
     void SetColorCode(int code) override;
-
-private:
-    TMainForm* mainForm_;
 };

@@ -279,7 +279,7 @@ void TWholeConfigForm::FormCreate() {
     connect(WindowCheckListBox, &QListWidget::itemChanged, this,
             &TWholeConfigForm::WindowCheckListBoxClickCheck);
 
-    LabeledEditShell->setText(GetCommandShell());
+    LabeledEditShell->setText(GetCommandShell(*IniFile));
     ChkboxStayOnTop->setChecked(MainForm->StayOnTop);
 
     for (int n = 1; n <= static_cast<int>(ColorSchemes.size()); ++n) {
@@ -363,11 +363,11 @@ QString TWholeConfigForm::MailUrl() {
 }
 
 void TWholeConfigForm::LabelHPClick() {
-    OpenAddress(About::HomePage);
+    ReportingErrors(this, [] { OpenAddress(About::HomePage); });
 }
 
 void TWholeConfigForm::LabelMailClick() {
-    OpenAddress(MailUrl());
+    ReportingErrors(this, [] { OpenAddress(MailUrl()); });
 }
 
 bool TWholeConfigForm::eventFilter(QObject* watched, QEvent* event) {
@@ -395,5 +395,5 @@ bool TWholeConfigForm::FormClose(int result) {
     if (result != QDialog::Accepted) {
         return true;
     }
-    return ReportingErrors(this, [this] { SetCommandShell(LabeledEditShell->text()); });
+    return ReportingErrors(this, [this] { SetCommandShell(*IniFile, LabeledEditShell->text()); });
 }

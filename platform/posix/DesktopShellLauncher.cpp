@@ -1,6 +1,5 @@
 #include "DesktopShellLauncher.h"
 
-#include "DetachedProcess.h"
 #include "OutcomeText.h"
 #include "ProgramKind.h"
 #include "ProgramLookup.h"
@@ -53,9 +52,10 @@ int ResultOf(const StartFailure& failure) {
     }
 }
 
-int Start(const std::string& program, const std::vector<std::string>& argv,
-          const std::string& directory, std::function<void(int)> onEnded = {}) {
-    const auto failure = StartDetached(program, argv, directory, std::move(onEnded));
+int Start(const ThreadStarter& startThread, const std::string& program,
+          const std::vector<std::string>& argv, const std::string& directory,
+          std::function<void(int)> onEnded = {}) {
+    const auto failure = StartDetached(program, argv, directory, std::move(onEnded), startThread);
     return failure ? ResultOf(*failure) : ShellResult::Started;
 }
 
@@ -132,7 +132,7 @@ int DesktopShellLauncher::Open(const std::string& target, const std::string& dir
     if (opener.kind != TargetLocation::Kind::Program) {
         return ShellResult::NoAssociation;
     }
-    return Start(opener.path, {options_.opener, target}, directory);
+    return Start(options_.startThread, opener.path, {options_.opener, target}, directory);
 }
 
 int DesktopShellLauncher::StartProgram(const std::string& path, const ShellRequest& request,
@@ -176,7 +176,7 @@ int DesktopShellLauncher::StartProgram(const std::string& path, const ShellReque
             programArgs.insert(programArgs.end(), args.begin(), args.end());
         }
         const std::string folder = directory.empty() ? directory : AbsolutePath(directory);
-        result = Start(emulator->path,
+        result = Start(options_.startThread, emulator->path,
                        TerminalCommand(emulator->path, TerminalIdentity(emulator->path), program,
                                        programArgs, folder),
                        directory);
@@ -192,7 +192,7 @@ int DesktopShellLauncher::StartProgram(const std::string& path, const ShellReque
             };
             watched = true;
         }
-        result = Start(path, argv, directory, std::move(collected));
+        result = Start(options_.startThread, path, argv, directory, std::move(collected));
     }
     if (result > 32 && request.onEnded) {
         if (watched) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DetachedProcess.h"
 #include "OutcomeChannel.h"
 #include "ShellLauncher.h"
 
@@ -18,6 +19,9 @@ struct DesktopShellLauncherOptions {
     // keeps the terminal open after a failure (a path); empty: none, the terminal runs the
     // program itself. Unset: FindRunner() for the running executable.
     std::optional<std::string> runner;
+    // Starts the threads that collect the programs started; a launch whose collector cannot be
+    // started is refused before its program starts.
+    ThreadStarter startThread = StartDetachedThread;
 };
 
 // The shell launcher of a Linux desktop. A program (a path, or a bare name found on PATH) is

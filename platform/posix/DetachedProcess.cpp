@@ -5,8 +5,11 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <future>
+#include <new>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -30,12 +33,47 @@ public:
     posix_spawnattr_t attributes;
 };
 
+// Waits for the program the collector is told of, if any, and hands on how it ended.
+void Collect(const std::shared_future<pid_t>& started, const std::function<void(int)>& ended) {
+    pid_t pid = -1;
+    try {
+        pid = started.get();
+    } catch (const std::future_error&) {
+        // The start was given up before the program was started.
+        return;
+    }
+    if (pid <= 0) {
+        return;
+    }
+    int status = 0;
+    pid_t collected = 0;
+    do {
+        collected = ::waitpid(pid, &status, 0);
+    } while (collected < 0 && errno == EINTR);
+    if (collected == pid && ended) {
+        ended(status);
+    }
+}
+
+// The errno value a failed thread start stands for.
+int ThreadStartError(const std::system_error& error) {
+    const std::error_category& category = error.code().category();
+    return category == std::generic_category() || category == std::system_category()
+               ? error.code().value()
+               : EAGAIN;
+}
+
 } // namespace
+
+void StartDetachedThread(std::function<void()> work) {
+    std::thread(std::move(work)).detach();
+}
 
 std::optional<StartFailure> StartDetached(const std::string& program,
                                           const std::vector<std::string>& argv,
                                           const std::string& directory,
-                                          std::function<void(int)> onEnded) {
+                                          std::function<void(int)> onEnded,
+                                          const ThreadStarter& startThread) {
     std::vector<std::string> arguments = argv;
     std::vector<char*> pointers;
     pointers.reserve(arguments.size() + 1);
@@ -49,6 +87,19 @@ std::optional<StartFailure> StartDetached(const std::string& program,
         directory.empty() ? -1 : ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!directory.empty() && folder.get() < 0) {
         return StartFailure{StartFailure::Step::Directory, errno};
+    }
+
+    // The collector comes first: a program started without one would stay a zombie. It learns
+    // the program's process id once the program runs, or that there is none.
+    std::promise<pid_t> started;
+    try {
+        startThread([pid = started.get_future().share(), ended = std::move(onEnded)] {
+            Collect(pid, ended);
+        });
+    } catch (const std::system_error& error) {
+        return StartFailure{StartFailure::Step::Collector, ThreadStartError(error)};
+    } catch (const std::bad_alloc&) {
+        return StartFailure{StartFailure::Step::Collector, ENOMEM};
     }
 
     SpawnSetup setup;
@@ -80,18 +131,9 @@ std::optional<StartFailure> StartDetached(const std::string& program,
     if (const int error = posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes,
                                       pointers.data(), environ);
         error != 0) {
+        started.set_value(-1);
         return StartFailure{StartFailure::Step::Exec, error};
     }
-    // Collected the moment it ends, so it never lingers as a zombie; the caller never waits.
-    std::thread([pid, ended = std::move(onEnded)] {
-        int status = 0;
-        pid_t collected = 0;
-        do {
-            collected = ::waitpid(pid, &status, 0);
-        } while (collected < 0 && errno == EINTR);
-        if (collected == pid && ended) {
-            ended(status);
-        }
-    }).detach();
+    started.set_value(pid);
     return std::nullopt;
 }

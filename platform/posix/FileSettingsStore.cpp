@@ -1,5 +1,6 @@
 #include "FileSettingsStore.h"
 
+#include "DescriptorReading.h"
 #include "UniqueDescriptor.h"
 
 #include <algorithm>
@@ -17,21 +18,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what, const std::string& path) {
-    throw SettingsStoreError(what + " " + path + ": " + std::strerror(errno));
+// error is the failing call's errno, saved before anything else could change it.
+[[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
+    throw SettingsStoreError(what + " " + path + ": " + std::strerror(error));
 }
 
 bool Refused(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-bool Lock(int fd, int operation) {
+// 0 once locked, or the errno of the failure.
+int Lock(int fd, int operation) {
     while (::flock(fd, operation) != 0) {
-        if (errno != EINTR) {
-            return false;
+        const int error = errno;
+        if (error != EINTR) {
+            return error;
         }
     }
-    return true;
+    return 0;
 }
 
 // Opens the settings file without ever blocking on a FIFO or a device. -1 with errno set when it
@@ -48,35 +52,13 @@ int OpenRegularFile(const std::string& path, int access) {
 }
 
 std::string ReadAll(int fd, const std::string& path) {
-    // Read straight into a string of the file's size, with room for the edit that usually
-    // follows: on a large file, growing or copying the string costs more than the read itself.
-    // A file that grows meanwhile is read to its end.
-    struct stat status {};
-    const size_t expected =
-        ::fstat(fd, &status) == 0 && status.st_size > 0 ? static_cast<size_t>(status.st_size) : 0;
-    constexpr size_t kEditRoom = 16384;
-    std::string contents;
-    contents.reserve(expected + kEditRoom);
-    contents.resize(expected + 1);
-    size_t size = 0;
-    for (;;) {
-        if (size == contents.size()) {
-            contents.resize(contents.size() * 2);
-        }
-        const ssize_t n =
-            ::pread(fd, contents.data() + size, contents.size() - size, static_cast<off_t>(size));
-        if (n == 0) {
-            contents.resize(size);
-            return contents;
-        }
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            Fail("cannot read", path);
-        }
-        size += static_cast<size_t>(n);
+    // Room for the edit that usually follows the read, so that it does not copy the contents.
+    constexpr size_t EditRoom = 16384;
+    DescriptorBytes read = ReadWholeDescriptor(fd, EditRoom);
+    if (read.error != 0) {
+        Fail("cannot read", path, read.error);
     }
+    return std::move(read.bytes);
 }
 
 void WriteAt(int fd, std::string_view bytes, size_t offset, const std::string& path) {
@@ -85,10 +67,11 @@ void WriteAt(int fd, std::string_view bytes, size_t offset, const std::string& p
         const ssize_t n = ::pwrite(fd, bytes.data() + written, bytes.size() - written,
                                    static_cast<off_t>(offset + written));
         if (n < 0) {
-            if (errno == EINTR) {
+            const int error = errno;
+            if (error == EINTR) {
                 continue;
             }
-            Fail("cannot write", path);
+            Fail("cannot write", path, error);
         }
         written += static_cast<size_t>(n);
     }
@@ -106,13 +89,11 @@ std::string ResolveLinks(const std::string& path) {
         std::error_code error;
         const fs::path next = fs::read_symlink(current, error);
         if (error) {
-            errno = error.value();
-            Fail("cannot follow", current.string());
+            Fail("cannot follow", current.string(), error.value());
         }
         current = next.is_absolute() ? next : current.parent_path() / next;
     }
-    errno = ELOOP;
-    Fail("cannot follow", path);
+    Fail("cannot follow", path, ELOOP);
 }
 
 fs::path FolderOf(const std::string& path) {
@@ -128,13 +109,13 @@ UniqueDescriptor OpenLockFile(const std::string& lockPath) {
     if (fd.get() >= 0) {
         return fd;
     }
-    if (!Refused(errno)) {
-        Fail("cannot create", lockPath);
+    if (const int error = errno; !Refused(error)) {
+        Fail("cannot create", lockPath, error);
     }
     // A lock file made earlier, or by another user, locks as well when it may only be read.
     fd = UniqueDescriptor(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0 && errno != ENOENT && !Refused(errno)) {
-        Fail("cannot open", lockPath);
+    if (const int error = errno; fd.get() < 0 && error != ENOENT && !Refused(error)) {
+        Fail("cannot open", lockPath, error);
     }
     return fd;
 }
@@ -146,18 +127,20 @@ UniqueDescriptor OpenLockedFile(const std::string& path, bool& writable) {
     for (;;) {
         writable = true;
         UniqueDescriptor fd(OpenRegularFile(path, O_RDWR));
-        if (fd.get() < 0 && Refused(errno)) {
+        int error = errno;
+        if (fd.get() < 0 && Refused(error)) {
             writable = false;
             fd = UniqueDescriptor(OpenRegularFile(path, O_RDONLY));
+            error = errno;
         }
         if (fd.get() < 0) {
-            if (errno == ENOENT) {
+            if (error == ENOENT) {
                 return fd;
             }
-            Fail("cannot open", path);
+            Fail("cannot open", path, error);
         }
-        if (!Lock(fd.get(), LOCK_EX)) {
-            Fail("cannot lock", path);
+        if (const int lockError = Lock(fd.get(), LOCK_EX); lockError != 0) {
+            Fail("cannot lock", path, lockError);
         }
         struct stat locked {};
         struct stat current {};
@@ -205,38 +188,45 @@ void WriteInPlace(int fd, const std::string& contents, size_t oldSize, const std
     }
     WriteAt(fd, std::string_view(contents).substr(0, std::min(oldSize, contents.size())), 0, path);
     if (contents.size() < oldSize && ::ftruncate(fd, static_cast<off_t>(contents.size())) != 0) {
-        Fail("cannot shorten", path);
+        const int error = errno;
+        Fail("cannot shorten", path, error);
     }
     if (::fsync(fd) != 0) {
-        Fail("cannot flush", path);
+        const int error = errno;
+        Fail("cannot flush", path, error);
     }
 }
 
 // Writes the contents to a temporary file beside the target, flushes it and renames it over the
-// target: a reader, or a crash at any moment, sees the old file or the new one. Returns false,
-// having changed nothing, when the folder does not let the temporary file be made.
-bool ReplaceAtomically(const std::string& target, const std::string& contents, int oldFile) {
+// target: a reader, or a crash at any moment, sees the old file or the new one. Returns 0 once
+// replaced, or, having changed nothing, the errno with which the folder refused the temporary
+// file.
+int ReplaceAtomically(const std::string& target, const std::string& contents, int oldFile) {
     const std::string temp = target + ".tmp." + std::to_string(::getpid());
     UniqueDescriptor fd(
         ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
     if (fd.get() < 0) {
-        if (errno == EACCES || errno == EPERM) {
-            return false;
+        const int error = errno;
+        if (error == EACCES || error == EPERM) {
+            return error;
         }
-        Fail("cannot create", temp);
+        Fail("cannot create", temp, error);
     }
     try {
         WriteAt(fd.get(), contents, 0, temp);
         struct stat old {};
         if (oldFile >= 0 && ::fstat(oldFile, &old) == 0 &&
             ::fchmod(fd.get(), old.st_mode & 07777) != 0) {
-            Fail("cannot set the mode of", temp);
+            const int error = errno;
+            Fail("cannot set the mode of", temp, error);
         }
         if (::fsync(fd.get()) != 0) {
-            Fail("cannot flush", temp);
+            const int error = errno;
+            Fail("cannot flush", temp, error);
         }
         if (::rename(temp.c_str(), target.c_str()) != 0) {
-            Fail("cannot replace", target);
+            const int error = errno;
+            Fail("cannot replace", target, error);
         }
     } catch (...) {
         ::unlink(temp.c_str());
@@ -247,7 +237,7 @@ bool ReplaceAtomically(const std::string& target, const std::string& contents, i
     if (dir.get() >= 0) {
         ::fsync(dir.get());
     }
-    return true;
+    return 0;
 }
 
 } // namespace
@@ -257,10 +247,11 @@ FileSettingsStore::FileSettingsStore(std::string path) : path_(std::move(path)) 
 std::optional<std::string> FileSettingsStore::Load() const {
     const UniqueDescriptor fd(OpenRegularFile(path_, O_RDONLY));
     if (fd.get() < 0) {
-        if (errno == ENOENT) {
+        const int error = errno;
+        if (error == ENOENT) {
             return std::nullopt;
         }
-        Fail("cannot open", path_);
+        Fail("cannot open", path_, error);
     }
     // Waits while a write in place is under way; a file system without locks is read at once.
     Lock(fd.get(), LOCK_SH);
@@ -271,8 +262,8 @@ void FileSettingsStore::Modify(const Edit& edit) {
     const std::string target = ResolveLinks(path_);
     const std::string lockPath = target + ".lock";
     const UniqueDescriptor lock = OpenLockFile(lockPath);
-    if (lock.get() >= 0 && !Lock(lock.get(), LOCK_EX)) {
-        Fail("cannot lock", lockPath);
+    if (const int error = lock.get() >= 0 ? Lock(lock.get(), LOCK_EX) : 0; error != 0) {
+        Fail("cannot lock", lockPath, error);
     }
     bool writable = false;
     const UniqueDescriptor file = OpenLockedFile(target, writable);
@@ -288,10 +279,10 @@ void FileSettingsStore::Modify(const Edit& edit) {
     if (lock.get() >= 0) {
         RemoveStaleTemporaries(target);
     }
-    if (!ReplaceAtomically(target, *contents, file.get())) {
+    if (const int refusal = ReplaceAtomically(target, *contents, file.get()); refusal != 0) {
         // The folder refuses new files; a file that may be written is then changed in place.
         if (file.get() < 0 || !writable) {
-            Fail("cannot create a file beside", target);
+            Fail("cannot create a file beside", target, refusal);
         }
         WriteInPlace(file.get(), *contents, oldSize, target);
     }

@@ -1,6 +1,8 @@
 #include "LogFile.h"
 
-#include <cerrno>
+#include "DescriptorReading.h"
+
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,19 +30,8 @@ std::string LogFile::Read(std::uint64_t offset, std::size_t length) const {
     if (Changed() || offset >= size_) {
         return {};
     }
-    std::string bytes(std::min<std::uint64_t>(length, size_ - offset), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pread(file_->get(), bytes.data() + done, bytes.size() - done,
-                                  static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
-    return bytes;
+    // A read that fails shows as the end of what can be read.
+    return ReadDescriptorRange(file_->get(), offset,
+                               std::min<std::uint64_t>(length, size_ - offset))
+        .bytes;
 }

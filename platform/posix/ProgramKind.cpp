@@ -1,11 +1,15 @@
 #include "ProgramKind.h"
 
+#include "DescriptorReading.h"
 #include "UniqueDescriptor.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <elf.h>
 #include <fcntl.h>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
@@ -15,16 +19,9 @@
 namespace {
 
 // Bounds that no real executable comes near; anything larger is taken as a damaged file.
-constexpr std::uint64_t kMaxProgramHeaders = 4096;
-constexpr std::uint64_t kMaxDynamicBytes = 1 << 20;
-constexpr std::uint64_t kMaxStringTableBytes = 1 << 20;
-
-constexpr std::uint32_t kLoadSegment = 1;
-constexpr std::uint32_t kDynamicSegment = 2;
-constexpr std::int64_t kDynamicEnd = 0;
-constexpr std::int64_t kDynamicNeeded = 1;
-constexpr std::int64_t kDynamicStringTable = 5;
-constexpr std::int64_t kDynamicStringTableSize = 10;
+constexpr std::uint64_t MaxProgramHeaders = 4096;
+constexpr std::uint64_t MaxDynamicBytes = 1 << 20;
+constexpr std::uint64_t MaxStringTableBytes = 1 << 20;
 
 // A read-only view of a regular file, read by offset with every range checked against its size.
 class FileBytes {
@@ -42,25 +39,31 @@ public:
     std::uint64_t Size() const { return size_; }
 
     // Exactly count bytes at offset, or nothing when the file does not hold them.
-    std::optional<std::vector<unsigned char>> Read(std::uint64_t offset,
-                                                   std::uint64_t count) const {
+    std::optional<std::string> Read(std::uint64_t offset, std::uint64_t count) const {
         if (!regular_ || offset > size_ || count > size_ - offset) {
             return std::nullopt;
         }
-        std::vector<unsigned char> bytes(static_cast<std::size_t>(count));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::pread(fd_.get(), bytes.data() + done, bytes.size() - done,
-                                      static_cast<off_t>(offset + done));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                return std::nullopt;
-            }
-            done += static_cast<std::size_t>(n);
+        DescriptorBytes read = ReadDescriptorRange(fd_.get(), offset, count);
+        if (read.bytes.size() != count) {
+            return std::nullopt;
         }
-        return bytes;
+        return std::move(read.bytes);
+    }
+
+    // One record of type Record at offset, as the file stores it.
+    template <typename Record> std::optional<Record> ReadRecord(std::uint64_t offset) const {
+        const auto bytes = Read(offset, sizeof(Record));
+        if (!bytes) {
+            return std::nullopt;
+        }
+        return RecordAt<Record>(*bytes, 0);
+    }
+
+    // The record of type Record that starts at byte at of bytes, which must hold it.
+    template <typename Record> static Record RecordAt(const std::string& bytes, std::size_t at) {
+        Record record{};
+        std::memcpy(&record, bytes.data() + at, sizeof record);
+        return record;
     }
 
 private:
@@ -69,28 +72,36 @@ private:
     bool regular_ = false;
 };
 
-// Reads the fields of one ELF file, whose word size and byte order its identification gives.
-class ElfFields {
+// A field as this machine holds it, from a file whose byte order may be the other one.
+class FieldOrder {
 public:
-    ElfFields(bool is64, bool bigEndian) : is64_(is64), bigEndian_(bigEndian) {}
+    explicit FieldOrder(bool swapped) : swapped_(swapped) {}
 
-    bool Is64() const { return is64_; }
-
-    std::uint64_t Unsigned(const unsigned char* at, int bytes) const {
-        std::uint64_t value = 0;
-        for (int i = 0; i < bytes; ++i) {
-            const int index = bigEndian_ ? i : bytes - 1 - i;
-            value = (value << 8) | at[index];
+    template <typename Field> Field operator()(Field value) const {
+        if (!swapped_) {
+            return value;
         }
+        unsigned char bytes[sizeof value];
+        std::memcpy(bytes, &value, sizeof value);
+        std::reverse(std::begin(bytes), std::end(bytes));
+        std::memcpy(&value, bytes, sizeof value);
         return value;
     }
-    std::uint64_t Word(const unsigned char* at) const { return Unsigned(at, is64_ ? 8 : 4); }
 
 private:
-    bool is64_;
-    bool bigEndian_;
+    bool swapped_;
 };
 
+// The record types of one ELF word size.
+template <typename Header, typename ProgramHeader, typename DynamicEntry> struct ElfClass {
+    using Ehdr = Header;
+    using Phdr = ProgramHeader;
+    using Dyn = DynamicEntry;
+};
+using Elf32 = ElfClass<Elf32_Ehdr, Elf32_Phdr, Elf32_Dyn>;
+using Elf64 = ElfClass<Elf64_Ehdr, Elf64_Phdr, Elf64_Dyn>;
+
+// What a program header says, whatever the word size.
 struct Segment {
     std::uint32_t type;
     std::uint64_t offset;
@@ -110,14 +121,13 @@ bool IsDisplayLibrary(std::string_view library) {
            stem.substr(stem.size() - 3) == "Gui";
 }
 
-std::optional<std::vector<Segment>> ReadSegments(const FileBytes& file, const ElfFields& elf,
-                                                 const std::vector<unsigned char>& header) {
-    const bool is64 = elf.Is64();
-    const std::uint64_t tableOffset =
-        is64 ? elf.Unsigned(&header[32], 8) : elf.Unsigned(&header[28], 4);
-    const std::uint64_t entrySize = elf.Unsigned(&header[is64 ? 54 : 42], 2);
-    const std::uint64_t count = elf.Unsigned(&header[is64 ? 56 : 44], 2);
-    if (entrySize < (is64 ? 56U : 32U) || count == 0 || count > kMaxProgramHeaders) {
+template <typename Elf>
+std::optional<std::vector<Segment>> ReadSegments(const FileBytes& file, const FieldOrder& order,
+                                                 const typename Elf::Ehdr& header) {
+    const std::uint64_t tableOffset = order(header.e_phoff);
+    const std::uint64_t entrySize = order(header.e_phentsize);
+    const std::uint64_t count = order(header.e_phnum);
+    if (entrySize < sizeof(typename Elf::Phdr) || count == 0 || count > MaxProgramHeaders) {
         return std::nullopt;
     }
     const auto table = file.Read(tableOffset, entrySize * count);
@@ -126,44 +136,41 @@ std::optional<std::vector<Segment>> ReadSegments(const FileBytes& file, const El
     }
     std::vector<Segment> segments;
     for (std::uint64_t i = 0; i < count; ++i) {
-        const unsigned char* entry = table->data() + i * entrySize;
-        Segment segment{};
-        segment.type = static_cast<std::uint32_t>(elf.Unsigned(entry, 4));
-        segment.offset = is64 ? elf.Unsigned(entry + 8, 8) : elf.Unsigned(entry + 4, 4);
-        segment.address = is64 ? elf.Unsigned(entry + 16, 8) : elf.Unsigned(entry + 8, 4);
-        segment.fileSize = is64 ? elf.Unsigned(entry + 32, 8) : elf.Unsigned(entry + 16, 4);
-        segments.push_back(segment);
+        const auto entry = FileBytes::RecordAt<typename Elf::Phdr>(*table, i * entrySize);
+        segments.push_back({order(entry.p_type), order(entry.p_offset), order(entry.p_vaddr),
+                            order(entry.p_filesz)});
     }
     return segments;
 }
 
 // The libraries an ELF file names as needed, or nothing when its dynamic section is damaged.
-std::optional<std::vector<std::string>> NeededLibraries(const FileBytes& file, const ElfFields& elf,
-                                                        const std::vector<Segment>& segments,
-                                                        const Segment& dynamic) {
-    if (dynamic.fileSize > kMaxDynamicBytes) {
+template <typename Elf>
+std::optional<std::vector<std::string>>
+NeededLibraries(const FileBytes& file, const FieldOrder& order,
+                const std::vector<Segment>& segments, const Segment& dynamic) {
+    if (dynamic.fileSize > MaxDynamicBytes) {
         return std::nullopt;
     }
     const auto table = file.Read(dynamic.offset, dynamic.fileSize);
     if (!table) {
         return std::nullopt;
     }
-    const std::size_t entrySize = elf.Is64() ? 16 : 8;
-    const std::size_t wordSize = entrySize / 2;
+    using Dyn = typename Elf::Dyn;
     std::vector<std::uint64_t> needed;
     std::optional<std::uint64_t> stringTable;
     std::optional<std::uint64_t> stringTableSize;
-    for (std::size_t at = 0; at + entrySize <= table->size(); at += entrySize) {
-        const auto tag = static_cast<std::int64_t>(elf.Word(table->data() + at));
-        const std::uint64_t value = elf.Word(table->data() + at + wordSize);
-        if (tag == kDynamicEnd) {
+    for (std::size_t at = 0; at + sizeof(Dyn) <= table->size(); at += sizeof(Dyn)) {
+        const auto entry = FileBytes::RecordAt<Dyn>(*table, at);
+        const auto tag = static_cast<std::int64_t>(order(entry.d_tag));
+        const std::uint64_t value = order(entry.d_un.d_val);
+        if (tag == DT_NULL) {
             break;
         }
-        if (tag == kDynamicNeeded) {
+        if (tag == DT_NEEDED) {
             needed.push_back(value);
-        } else if (tag == kDynamicStringTable) {
+        } else if (tag == DT_STRTAB) {
             stringTable = value;
-        } else if (tag == kDynamicStringTableSize) {
+        } else if (tag == DT_STRSZ) {
             stringTableSize = value;
         }
     }
@@ -175,7 +182,7 @@ std::optional<std::vector<std::string>> NeededLibraries(const FileBytes& file, c
     }
     // The string table is given by address: find the loaded segment that holds it in the file.
     for (const Segment& segment : segments) {
-        if (segment.type != kLoadSegment || *stringTable < segment.address ||
+        if (segment.type != PT_LOAD || *stringTable < segment.address ||
             *stringTable - segment.address >= segment.fileSize) {
             continue;
         }
@@ -187,8 +194,8 @@ std::optional<std::vector<std::string>> NeededLibraries(const FileBytes& file, c
         if (stringTableSize && *stringTableSize < size) {
             size = *stringTableSize;
         }
-        if (size > kMaxStringTableBytes) {
-            size = kMaxStringTableBytes;
+        if (size > MaxStringTableBytes) {
+            size = MaxStringTableBytes;
         }
         const auto strings = file.Read(segment.offset + skip, size);
         if (!strings) {
@@ -199,49 +206,33 @@ std::optional<std::vector<std::string>> NeededLibraries(const FileBytes& file, c
             if (name >= strings->size()) {
                 return std::nullopt;
             }
-            const auto* begin = reinterpret_cast<const char*>(strings->data()) + name;
-            const auto* end = reinterpret_cast<const char*>(strings->data()) + strings->size();
-            std::string library;
-            for (const char* c = begin; c != end && *c != '\0'; ++c) {
-                library += *c;
-            }
-            libraries.push_back(std::move(library));
+            // Up to its terminating zero, or to the table's end when it has none.
+            libraries.emplace_back(strings->c_str() + name,
+                                   strnlen(strings->c_str() + name, strings->size() - name));
         }
         return libraries;
     }
     return std::nullopt;
 }
 
-ProgramKind ElfProgramKind(const FileBytes& file) {
-    const auto ident = file.Read(0, 16);
-    if (!ident) {
-        return ProgramKind::Unrecognised;
-    }
-    const unsigned char wordClass = (*ident)[4];
-    const unsigned char byteOrder = (*ident)[5];
-    if ((wordClass != 1 && wordClass != 2) || (byteOrder != 1 && byteOrder != 2)) {
-        return ProgramKind::Unrecognised;
-    }
-    const ElfFields elf(wordClass == 2, byteOrder == 2);
-    const auto header = file.Read(0, elf.Is64() ? 64 : 52);
+template <typename Elf> ProgramKind ElfProgramKind(const FileBytes& file, const FieldOrder& order) {
+    const auto header = file.ReadRecord<typename Elf::Ehdr>(0);
     if (!header) {
         return ProgramKind::Unrecognised;
     }
-    const std::uint64_t type = elf.Unsigned(&(*header)[16], 2);
-    constexpr std::uint64_t kExecutable = 2;
-    constexpr std::uint64_t kSharedObject = 3;
-    if (type != kExecutable && type != kSharedObject) {
+    const auto type = order(header->e_type);
+    if (type != ET_EXEC && type != ET_DYN) {
         return ProgramKind::Unrecognised;
     }
-    const auto segments = ReadSegments(file, elf, *header);
+    const auto segments = ReadSegments<Elf>(file, order, *header);
     if (!segments) {
         return ProgramKind::Unrecognised;
     }
     for (const Segment& segment : *segments) {
-        if (segment.type != kDynamicSegment) {
+        if (segment.type != PT_DYNAMIC) {
             continue;
         }
-        const auto libraries = NeededLibraries(file, elf, *segments, segment);
+        const auto libraries = NeededLibraries<Elf>(file, order, *segments, segment);
         if (!libraries) {
             return ProgramKind::Unrecognised;
         }
@@ -256,20 +247,41 @@ ProgramKind ElfProgramKind(const FileBytes& file) {
     return ProgramKind::Console;
 }
 
+// Reads the identification for the word size and byte order, then the file as such.
+ProgramKind ElfProgramKind(const FileBytes& file) {
+    const auto ident = file.Read(0, EI_NIDENT);
+    if (!ident) {
+        return ProgramKind::Unrecognised;
+    }
+    const auto wordClass = static_cast<unsigned char>((*ident)[EI_CLASS]);
+    const auto byteOrder = static_cast<unsigned char>((*ident)[EI_DATA]);
+    if (byteOrder != ELFDATA2LSB && byteOrder != ELFDATA2MSB) {
+        return ProgramKind::Unrecognised;
+    }
+    const FieldOrder order((byteOrder == ELFDATA2MSB) != (std::endian::native == std::endian::big));
+    switch (wordClass) {
+    case ELFCLASS32:
+        return ElfProgramKind<Elf32>(file, order);
+    case ELFCLASS64:
+        return ElfProgramKind<Elf64>(file, order);
+    default:
+        return ProgramKind::Unrecognised;
+    }
+}
+
 } // namespace
 
 ProgramKind DetectProgramKind(const std::string& path) {
     const FileBytes file(path);
-    const auto start = file.Read(0, std::min<std::uint64_t>(4, file.Size()));
+    const auto start = file.Read(0, std::min<std::uint64_t>(SELFMAG, file.Size()));
     if (!start) {
         return ProgramKind::Unrecognised;
     }
-    const std::string_view magic(reinterpret_cast<const char*>(start->data()), start->size());
+    const std::string_view magic(*start);
     if (magic.substr(0, 2) == "#!") {
         return ProgramKind::Console;
     }
-    if (magic == "\x7f"
-                 "ELF") {
+    if (magic == std::string_view(ELFMAG, SELFMAG)) {
         return ElfProgramKind(file);
     }
     return ProgramKind::Unrecognised;

@@ -1,4 +1,5 @@
 #include "IniFile.h"
+#include "MemorySettingsStore.h"
 #include "ProfileInteger.h"
 #include "SettingsStore.h"
 
@@ -17,43 +18,6 @@ using namespace std::string_literals;
 
 namespace {
 
-// The settings file's bytes, held in memory; a test can make reading or storing fail.
-struct MemoryFile {
-    std::optional<std::string> contents;
-    bool unreadable = false;
-    std::function<void()> failStore;
-    int loads = 0;    // reads of the whole file
-    int replaces = 0; // stores of new contents
-};
-
-class MemoryStore final : public SettingsStore {
-public:
-    explicit MemoryStore(MemoryFile& file) : file_(file) {}
-
-    std::optional<std::string> Load() const override {
-        if (file_.unreadable) {
-            throw SettingsStoreError("cannot read");
-        }
-        ++file_.loads;
-        return file_.contents;
-    }
-
-    void Modify(const Edit& edit) override {
-        std::optional<std::string> next = edit(Load());
-        if (!next) {
-            return;
-        }
-        if (file_.failStore) {
-            file_.failStore();
-        }
-        file_.contents = std::move(next);
-        ++file_.replaces;
-    }
-
-private:
-    MemoryFile& file_;
-};
-
 const char kPath[] = "/home/user/bin/tessaro.INI";
 
 class IniFileTest : public testing::Test {
@@ -64,7 +28,7 @@ protected:
     }
 
     MemoryFile file;
-    TIniFile ini{kPath, std::make_unique<MemoryStore>(file)};
+    TIniFile ini{kPath, std::make_unique<MemorySettingsStore>(file)};
 };
 
 TEST_F(IniFileTest, ReadIntegerConvertsDecimalAndHexOrGivesTheDefault) {
@@ -352,7 +316,7 @@ TEST_F(IniFileTest, WriteSectionWithKnownValuesWritesOnlyChangesAndMissingKeys) 
     for (const auto& c : cases) {
         file.contents = c.start;
         // Both copies read the section before either writes.
-        TIniFile second(kPath, std::make_unique<MemoryStore>(file));
+        TIniFile second(kPath, std::make_unique<MemorySettingsStore>(file));
         std::map<std::string, TIniFile*> copies{{"A", &ini}, {"B", &second}};
         std::map<std::string, TIniWrites> known;
         for (const auto& [name, copy] : copies) {

@@ -172,12 +172,6 @@ TEST(IniText, AssignsSeveralValuesAsOneAfterAnother) {
 
 namespace {
 
-std::string_view TrimBlanks(std::string_view s) {
-    const size_t first = s.find_first_not_of(" \t");
-    return first == std::string_view::npos ? std::string_view()
-                                           : s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
 // The kinds of line end a text holds: "\r\n", "\r" and "\n".
 std::set<std::string> LineEnds(std::string_view text) {
     std::set<std::string> kinds;

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <new>
 #include <sstream>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -238,6 +241,54 @@ TEST_F(DesktopShellLauncherTest, FailuresGiveTheShellResultCodes) {
         EXPECT_EQ(launcher.ShellOpen({c.target, Words{"x"}, c.directory}), c.result) << c.name;
     }
     EXPECT_EQ(recorder.RecordCount(), 0U) << "nothing may run when the launch fails";
+}
+
+// Without a thread to collect it a program would stay a zombie: the launch is refused instead,
+// with the shell's out-of-memory code, and no exception leaves the launcher.
+TEST_F(DesktopShellLauncherTest, ACollectorThatCannotStartRefusesTheLaunch) {
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+    };
+    const Case cases[] = {
+        {"no thread left",
+         [] {
+             throw std::system_error(
+                 std::make_error_code(std::errc::resource_unavailable_try_again));
+         }},
+        {"no memory",
+         [] {
+             throw std::bad_alloc();
+         }},
+    };
+    for (const auto& c : cases) {
+        const Recorder recorder(folder_.path() / c.name, "record");
+        DesktopShellLauncherOptions options = NoTerminal(recorder.script().string());
+        options.startThread = [&c](const std::function<void()>&) {
+            c.fail();
+        };
+        DesktopShellLauncher failing(options);
+        bool told = false;
+        const ShellRequest program{recorder.script().string(), Words{"refused"}, Work().string(),
+                                   [&told](const std::optional<RunOutcome>&) {
+                                       told = true;
+                                   }};
+        EXPECT_EQ(failing.ShellOpen(program), ShellResult::OutOfMemory) << c.name;
+        EXPECT_EQ(failing.ShellOpen({Work().string(), std::nullopt, std::nullopt}),
+                  ShellResult::OutOfMemory)
+            << c.name << ": a folder for the opener";
+        EXPECT_FALSE(told) << c.name << ": a launch that failed is never told of";
+
+        // Nothing was started: a later launch that can be collected is the only record.
+        DesktopShellLauncher working(NoTerminal());
+        EXPECT_EQ(
+            working.ShellOpen({recorder.script().string(), Words{"started"}, Work().string()}),
+            ShellResult::Started)
+            << c.name;
+        const auto records = recorder.WaitForRecords(1);
+        ASSERT_EQ(records.size(), 1U) << c.name;
+        EXPECT_EQ(records.front().args, Words{"started"}) << c.name;
+    }
 }
 
 TEST_F(DesktopShellLauncherTest, FoldersAndAddressesGoToTheOpener) {

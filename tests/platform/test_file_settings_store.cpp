@@ -1,12 +1,12 @@
 #include "FileSettingsStore.h"
 #include "IniFile.h"
+#include "TestFiles.h"
 #include "WriteFaults.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -22,15 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& contents) {
-    std::ofstream(path, std::ios::binary) << contents;
-}
 
 // What is at a path, for comparing before and after an operation.
 std::string Describe(const fs::path& path) {
@@ -52,14 +43,8 @@ TIniFile OpenSettings(const fs::path& path) {
 
 class FileSettingsTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tessaro-settings-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    fs::path dir;
+    TemporaryFolder temporary;
+    const fs::path dir = temporary.path();
 };
 
 TEST_F(FileSettingsTest, MissingFileReadsDefaultsAndTheFirstWriteCreatesIt) {

@@ -77,10 +77,7 @@ TEST_F(LogFileTest, ACutOrRewrittenFileReadsAsChangedAndGivesNoMoreBytes) {
         ASSERT_EQ(file->Read(0, 4), "0123");
         std::filesystem::last_write_time(log, std::filesystem::last_write_time(log) -
                                                   std::chrono::seconds(5));
-        {
-            std::ofstream out(log, std::ios::binary | std::ios::trunc);
-            out << change.after;
-        }
+        WriteFile(log, change.after);
         EXPECT_TRUE(file->Changed()) << change.name;
         EXPECT_EQ(file->Read(0, 4), "") << change.name;
     }
@@ -130,7 +127,7 @@ TEST_F(LogFileTest, TheIndexerStopsWhenTheFileChanges) {
 
 TEST_F(LogFileTest, AnIndexerIsStoppedWithoutReadingToTheEnd) {
     // A sparse file of 64 GiB takes no room but would take minutes to read.
-    { std::ofstream out(log, std::ios::binary); }
+    WriteFile(log, "");
     std::filesystem::resize_file(log, 64ull << 30);
     Updates updates;
     const auto start = std::chrono::steady_clock::now();

@@ -1,29 +1,20 @@
 #include "SettingsLocation.h"
+#include "TestFiles.h"
 #include "WriteFaults.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 
 class SettingsLocationTest : public testing::Test {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("tessaro-location-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(root / "bin");
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    }
-    void TearDown() override {
-        ::unsetenv("XDG_CONFIG_HOME");
-        fs::remove_all(root);
-    }
+    void SetUp() override { fs::create_directories(root / "bin"); }
 
-    fs::path root;
+    TemporaryFolder temporary;
+    const fs::path root = temporary.path();
+    const ScopedEnvironment configHome{"XDG_CONFIG_HOME", (root / "config").string()};
 };
 
 TEST_F(SettingsLocationTest, BesideAWritableExecutable) {
@@ -39,7 +30,7 @@ TEST_F(SettingsLocationTest, ConfigFolderWhenTheExecutableFolderCannotBeWritten)
 
 TEST_F(SettingsLocationTest, AnExistingFileBesideTheExecutableIsKept) {
     fs::create_directories(root / "ro");
-    std::ofstream(root / "ro" / "tessaro.INI") << "[0]\n";
+    WriteFile(root / "ro" / "tessaro.INI", "[0]\n");
     fs::permissions(root / "ro", fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_EQ(SettingsFilePath((root / "ro" / "tessaro").string()),
               (root / "ro" / "tessaro.INI").string());

@@ -108,7 +108,7 @@ private slots:
         QFETCH(QStringList, launch);
         QFETCH(QString, missingFolder);
         Setup s;
-        SetCommandShell(QStringLiteral("my-term"));
+        SetCommandShell(*IniFile, QStringLiteral("my-term"));
         s.w->SetSourceFile(source.replace("<src>", s.src.Path()).toStdString());
         (action == "folder" ? s.w->MenuItemFolder1 : s.w->MenuItemShell)->trigger();
 
@@ -124,9 +124,9 @@ private slots:
 
     void theShellSettingIsReadAtEachUse() {
         Setup s;
-        SetCommandShell(QStringLiteral("term-a"));
+        SetCommandShell(*IniFile, QStringLiteral("term-a"));
         s.w->MenuItemShell->trigger();
-        SetCommandShell(QStringLiteral("term-b"));
+        SetCommandShell(*IniFile, QStringLiteral("term-b"));
         s.w->MenuItemShell->trigger();
         QCOMPARE(s.launcher.requests.size(), size_t{2});
         QCOMPARE(s.launcher.requests.at(0).target, "term-a");

@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QtTest>
+#include <stdexcept>
 
 namespace {
 
@@ -304,7 +305,7 @@ private slots:
             QCOMPARE(StoredValue(program.SettingsText(), "MAIN", "CommandShell"),
                      confirm ? QStringLiteral("/usr/bin/kitty") : QString());
         }
-        QCOMPARE(GetCommandShell(),
+        QCOMPARE(GetCommandShell(*IniFile),
                  confirm ? QStringLiteral("/usr/bin/kitty") : DefaultCommandShell());
         QVERIFY(program.platform.messages.errorReports.isEmpty());
     }
@@ -353,6 +354,26 @@ private slots:
         QCOMPARE(mail.path(), QStringLiteral("Tessaro developers <tessaro@example.org>"));
         QCOMPARE(QUrlQuery(mail).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
                  QStringLiteral("Tessaro のユーザーより"));
+    }
+
+    // A launch that fails inside is reported over the dialog, which stays open; nothing reaches
+    // the event loop.
+    void aLinkWhoseLaunchFailsIsReported() {
+        ProgramFixture program;
+        program.platform.launcher.fail = [] {
+            throw std::runtime_error("no opener");
+        };
+        TWholeConfigForm form(MainForm);
+        ShowAndWait(&form);
+        form.PageControl1->setCurrentWidget(form.TabSheetVersion);
+        QTest::mouseClick(form.LabelHP, Qt::LeftButton);
+        QTest::mouseClick(form.LabelMail, Qt::LeftButton);
+
+        QCOMPARE(program.platform.launcher.requests.size(), size_t{2});
+        QCOMPARE(program.platform.messages.errorReports,
+                 QStringList({QStringLiteral("no opener."), QStringLiteral("no opener.")}));
+        QCOMPARE(program.platform.messages.owners, (std::vector<QWidget*>{&form, &form}));
+        QVERIFY(form.isVisible());
     }
 
     // A click on the blank rest of a link's row opens nothing; on the text it opens the link.
@@ -443,7 +464,7 @@ private slots:
         w->MenuItemWholeConfig->trigger();
         QCOMPARE(owner, w);
         QVERIFY(seen.isNull());
-        QCOMPARE(GetCommandShell(), QStringLiteral("from the menu"));
+        QCOMPARE(GetCommandShell(*IniFile), QStringLiteral("from the menu"));
     }
 };
 

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QToolTip>
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -97,31 +98,59 @@ private slots:
         QVERIFY(opened);
     }
 
-    // A failed write on OK in the program-wide dialog is reported over the dialog.
-    void aFailedWriteIsReportedOnTopOfTheDialog() {
-        ProgramFixture program({.settingsName = QStringLiteral("missing/tessaro.INI")});
+    void anErrorIsReportedOnTopOfTheDialog_data() {
+        QTest::addColumn<bool>("failedLink");
+        QTest::newRow("terminal setting that cannot be written on OK") << false;
+        QTest::newRow("link whose launch fails") << true;
+    }
+
+    // An error raised in the program-wide dialog is reported over the dialog, above the band and
+    // another application's window; the dialog stays open.
+    void anErrorIsReportedOnTopOfTheDialog() {
+        QFETCH(bool, failedLink);
+        ProgramFixture program({.settingsName = failedLink
+                                                    ? QStringLiteral("tessaro.INI")
+                                                    : QStringLiteral("missing/tessaro.INI")});
+        program.platform.launcher.fail = [] {
+            throw std::runtime_error("no opener");
+        };
         RealMessageBoxes realBoxes;
+        OtherApplication other;
+        QVERIFY(other.Activate());
         const QList<TStdForm*> windows = ShownWindows();
         QCOMPARE(windows.size(), 6);
         TStdForm* second = windows.at(2);
         QVERIFY(Activate(second));
 
         bool reported = false;
-        const bool opened =
-            WhileModalOpen([second] { second->MenuItemWholeConfig->trigger(); },
-                           [&](QWidget* dialog) {
-                               ExpectOnTopAndFocused(dialog, second);
-                               auto* form = qobject_cast<TWholeConfigForm*>(dialog);
-                               QVERIFY(form != nullptr);
-                               reported = WhileModalOpen([form] { form->ButtonOK->click(); },
-                                                         [&](QWidget* box) {
-                                                             QCOMPARE(box->windowTitle(),
-                                                                      QStringLiteral("Tessaro"));
-                                                             ExpectOnTopAndFocused(box, dialog);
-                                                         },
-                                                         dialog);
-                               QVERIFY(dialog->isVisible());
-                           });
+        const auto raiseError = [failedLink](TWholeConfigForm* form) {
+            if (failedLink) {
+                form->PageControl1->setCurrentWidget(form->TabSheetVersion);
+                QTest::mouseClick(form->LabelHP, Qt::LeftButton);
+            } else {
+                form->ButtonOK->click();
+            }
+        };
+        const bool opened = WhileModalOpen(
+            [second] { second->MenuItemWholeConfig->trigger(); },
+            [&](QWidget* dialog) {
+                ExpectOnTopAndFocused(dialog, second);
+                auto* form = qobject_cast<TWholeConfigForm*>(dialog);
+                QVERIFY(form != nullptr);
+                reported = WhileModalOpen(
+                    [&] { raiseError(form); },
+                    [&](QWidget* box) {
+                        QCOMPARE(box->windowTitle(), QStringLiteral("Tessaro"));
+                        ExpectOnTopAndFocused(box, dialog);
+                        QVERIFY2(Below(Id(dialog), Id(box)), qPrintable(Stacking()));
+                        QVERIFY2(Below(other.Window(), Id(dialog)), qPrintable(Stacking()));
+                        for (const TStdForm* w : windows) {
+                            QVERIFY2(Below(Id(w), Id(dialog)), qPrintable(Stacking()));
+                        }
+                    },
+                    dialog);
+                QVERIFY(dialog->isVisible());
+            });
         QVERIFY(opened);
         QVERIFY(reported);
     }

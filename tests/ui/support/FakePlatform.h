@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,11 +36,16 @@ class RecordingLauncher final : public ShellLauncher {
 public:
     int ShellOpen(const ShellRequest& request) override {
         requests.push_back(request);
+        if (fail) {
+            fail();
+        }
         return nextResult;
     }
 
     std::vector<ShellRequest> requests;
     int nextResult = ShellResult::Started;
+    // When set, called instead of answering, so that it can throw as a launcher failing inside.
+    std::function<void()> fail;
 };
 
 // Answers file dialogs from a queue; an empty queue answers "cancelled".
