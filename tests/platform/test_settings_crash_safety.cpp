@@ -36,7 +36,7 @@ struct StartingPoint {
     std::optional<std::string> contents; // nothing: no file yet
 };
 
-const StartingPoint kStartingPoints[] = {
+const StartingPoint StartingPoints[] = {
     {"replacing a file", SettingsText("old", 20000)},
     {"first write", std::nullopt},
 };
@@ -259,7 +259,7 @@ private:
 };
 
 TEST_F(SettingsCrashSafetyTest, WriterKilledAtEverySystemCallLeavesTheOldOrTheNewFile) {
-    for (const auto& start : kStartingPoints) {
+    for (const auto& start : StartingPoints) {
         std::set<std::optional<std::string>> outcomes;
         bool completed = false;
         for (int stop = 1; !completed; ++stop) {
@@ -307,7 +307,7 @@ TEST_F(SettingsCrashSafetyTest, WriterKilledAfterAnyNumberOfBytesLeavesTheOldFil
     for (size_t limit = 997; limit < newText.size(); limit += 997) {
         limits.push_back(limit);
     }
-    for (const auto& start : kStartingPoints) {
+    for (const auto& start : StartingPoints) {
         for (const size_t limit : limits) {
             Restore(start);
             const pid_t writer = ::fork();
@@ -339,7 +339,7 @@ TEST_F(SettingsCrashSafetyTest, WriterKilledAfterAnyNumberOfBytesLeavesTheOldFil
 // trace does: the new file reaches the disk before it takes the old one's name, and the name
 // change reaches it after.
 TEST_F(SettingsCrashSafetyTest, ReplaceFlushesTheNewFileBeforeTheRenameAndTheFolderAfterIt) {
-    for (const auto& start : kStartingPoints) {
+    for (const auto& start : StartingPoints) {
         Restore(start);
         pid_t writer = 0;
         ASSERT_NO_FATAL_FAILURE(StartTracedWriter(writer));
@@ -367,7 +367,7 @@ TEST_F(SettingsCrashSafetyTest, ReplaceFlushesTheNewFileBeforeTheRenameAndTheFol
 // A folder that refuses new files gets the file changed in place, and the change flushed after
 // the last write.
 TEST_F(SettingsCrashSafetyTest, WriteInPlaceFlushesTheFileAfterItsLastChange) {
-    const StartingPoint& start = kStartingPoints[0];
+    const StartingPoint& start = StartingPoints[0];
     Restore(start);
     const Unwritable fault({fs::path(Folder())});
     if (!fault.Holds()) {
