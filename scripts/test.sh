@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds Tessaro and runs every test: the core under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the whole suite (unit, window, X11 and end-to-end) on a virtual X server with openbox, then
-# the fuzz targets for a bounded time (TESSARO_FUZZ_SECONDS each, default 60; 0 skips them).
+# Builds Tessaro and runs every test: the unit and offscreen window tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the whole suite (unit, window, X11 and end-to-end) on a virtual
+# X server with openbox, then the fuzz targets for a bounded time (TESSARO_FUZZ_SECONDS each,
+# default 60; 0 skips them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -371,13 +371,15 @@ void TWholeConfigForm::LabelMailClick() {
 }
 
 bool TWholeConfigForm::eventFilter(QObject* watched, QEvent* event) {
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton &&
-        static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint())) {
-        if (watched == LabelHP) {
-            LabelHPClick();
-        } else if (watched == LabelMail) {
-            LabelMailClick();
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint())) {
+            if (watched == LabelHP) {
+                LabelHPClick();
+            } else if (watched == LabelMail) {
+                LabelMailClick();
+            }
         }
     }
     return QDialog::eventFilter(watched, event);
