@@ -11,6 +11,12 @@ endfunction()
 if(TESSARO_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
     add_link_options(-fsanitize=address,undefined)
+    # How the tests run under the sanitizers: the first fault ends the test with its stack, and a
+    # leak at the end fails it. The toolkit needs no suppressions (Qt 6.4 on the offscreen
+    # platform frees or keeps reachable all it allocates).
+    set(TESSARO_ASAN_OPTIONS
+        "halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1")
+    set(TESSARO_UBSAN_OPTIONS "halt_on_error=1:print_stacktrace=1")
 endif()
 
 # Coverage for libFuzzer in every library the fuzz targets link, under the same sanitizers.

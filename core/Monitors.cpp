@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -105,4 +107,65 @@ Point WhollyOnItsMonitor(const Rect& window, std::span<const Monitor> monitors) 
     // Within the work area, so the result fits an int.
     return {static_cast<int>(Within(window.left, window.width, area.left, area.width)),
             static_cast<int>(Within(window.top, window.height, area.top, area.height))};
+}
+
+Point KeptApart(const Rect& window, std::span<const Rect> placed,
+                std::span<const Monitor> monitors) {
+    const std::optional<std::size_t> index = MonitorOf(window, monitors);
+    const auto fits = [&](Coord left, Coord top) {
+        if (!index) {
+            return true;
+        }
+        const Monitor& m = monitors[*index];
+        return left + window.width <= Coord{m.screen.left} + m.workArea.width &&
+               top + window.height <= Coord{m.screen.top} + m.workArea.height;
+    };
+    Coord startLeft = window.left;
+    Coord startTop = window.top;
+    if (index) {
+        const Monitor& m = monitors[*index];
+        startLeft = std::min(startLeft, Coord{m.screen.left} + m.workArea.width - window.width);
+        startTop = std::min(startTop, Coord{m.screen.top} + m.workArea.height - window.height);
+    }
+    // The places next to the earlier windows' edges, and the window's own; those that pass an edge
+    // of the work area other than where the window already stood are no place for it.
+    std::vector<Coord> lefts{startLeft};
+    std::vector<Coord> tops{startTop};
+    for (const Rect& f : placed) {
+        lefts.insert(lefts.end(), {Right(f), Coord{f.left} - window.width});
+        tops.insert(tops.end(), {Bottom(f), Coord{f.top} - window.height});
+    }
+    const auto inWorkArea = [&](Coord left, Coord top) {
+        if (!index) {
+            return true;
+        }
+        const Rect& area = monitors[*index].workArea;
+        return (left == startLeft || left >= area.left) && (top == startTop || top >= area.top);
+    };
+    const auto apart = [&](Coord left, Coord top) {
+        const Rect moved{static_cast<int>(left), static_cast<int>(top), window.width,
+                         window.height};
+        return std::none_of(placed.begin(), placed.end(),
+                            [&](const Rect& f) { return OverlapArea(moved, f) > 0; });
+    };
+    // The nearest such place; on a tie, down before up and right before left.
+    std::optional<std::tuple<Coord, bool, bool>> bestKey;
+    Point best{static_cast<int>(startLeft), static_cast<int>(startTop)};
+    for (const Coord left : lefts) {
+        for (const Coord top : tops) {
+            if (!FitsInt32(left) || !FitsInt32(top) || !fits(left, top) || !inWorkArea(left, top) ||
+                !apart(left, top)) {
+                continue;
+            }
+            const std::tuple<Coord, bool, bool> key{
+                (left > startLeft ? left - startLeft : startLeft - left) +
+                    (top > startTop ? top - startTop : startTop - top),
+                top < startTop, left < startLeft};
+            if (!bestKey || key < *bestKey) {
+                bestKey = key;
+                best = {static_cast<int>(left), static_cast<int>(top)};
+            }
+        }
+    }
+    return best;
 }

@@ -33,3 +33,14 @@ bool LiesWhollyOnAMonitor(const Rect& window, std::span<const Monitor> monitors)
 // on; a window larger than that work area keeps its left or top edge on the work area's.
 // The window's own position when there are no monitors.
 Point WhollyOnItsMonitor(const Rect& window, std::span<const Monitor> monitors);
+
+// Where a window loaded at start-up goes on a desktop whose scale may differ from the one its
+// position was stored at, so that it lies apart from the windows placed before it and its right
+// and bottom edges stay on its monitor, as far as a window snaps (the monitor's left and top edges
+// plus the work area's width and height): a window grown by a larger scale first moves left or up
+// within those edges; then, if it overlaps an earlier window, it takes the nearest place beside an
+// earlier window's edge that overlaps none and stays within the work area (on a tie, down before
+// up and right before left), so a column or row stored at a smaller scale comes back as a column
+// or row whose windows touch. Where no such place is found it stays at the first position.
+Point KeptApart(const Rect& window, std::span<const Rect> placed,
+                std::span<const Monitor> monitors);

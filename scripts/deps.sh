@@ -15,7 +15,7 @@ packages=(
 if [ "${1:-}" = "--test" ]; then
     packages+=(xvfb xauth openbox xdotool x11-utils wmctrl xterm desktop-file-utils clang
                python3 imagemagick)
-    # xrandr, which splits the test screen into two monitors
+    # xrandr, which splits the test screen into two monitors, and xrdb, which sets Xft.dpi
     packages+=(x11-xserver-utils)
     # a Wayland desktop with Xwayland for tests/e2e/run_wayland_desktop.sh
     packages+=(weston xwayland qt6-wayland)

@@ -6,18 +6,40 @@
 # With --two-monitors left|right first, the screen is 2560x800, split into two 1280x800 monitors
 # side by side, the named one primary; the bars lie along the whole screen's edges, so the left
 # bar is on the left monitor and the bottom bar runs under both.
+#
+# With --size WxH first, the one monitor has that size instead (say 2560x1600 for a screen used
+# at 200 %); with --xft-dpi N as well, the X resources give Xft.dpi N, as a desktop set to a larger
+# scale does. The bars keep their sizes in the server's pixels.
 set -euo pipefail
+
+usage() {
+    echo "usage: $0 [--two-monitors left|right | --size WxH [--xft-dpi N]] command..." >&2
+    exit 2
+}
 
 size=1280x800
 primary=
-if [ "${1:-}" = --two-monitors ]; then
+xft_dpi=
+case "${1:-}" in
+--two-monitors)
     case "${2:-}" in
     left | right) primary=$2 ;;
-    *) echo "usage: $0 [--two-monitors left|right] command..." >&2; exit 2 ;;
+    *) usage ;;
     esac
     size=2560x800
     shift 2
-fi
+    ;;
+--size)
+    [[ "${2:-}" =~ ^[0-9]+x[0-9]+$ ]] || usage
+    size=$2
+    shift 2
+    if [ "${1:-}" = --xft-dpi ]; then
+        [[ "${2:-}" =~ ^[0-9]+$ ]] || usage
+        xft_dpi=$2
+        shift 2
+    fi
+    ;;
+esac
 
 workdir=$(mktemp -d)
 cleanup() {
@@ -28,8 +50,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# -noreset: the monitors must outlive the xrandr clients that set them.
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp ${primary:+-noreset} \
+# -noreset: the monitors and the resources must outlive the xrandr and xrdb clients that set them.
+noreset=
+[ -n "$primary$xft_dpi" ] && noreset=-noreset
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp $noreset \
     3>"$workdir/display" 2>"$workdir/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
@@ -45,6 +69,10 @@ if [ -n "$primary" ]; then
     if [ "$primary" = left ]; then left_name='*left'; else right_name='*right'; fi
     xrandr --setmonitor "$left_name" 1280/338x800/211+0+0 screen >/dev/null
     xrandr --setmonitor "$right_name" 1280/338x800/211+1280+0 none >/dev/null
+fi
+
+if [ -n "$xft_dpi" ]; then
+    echo "Xft.dpi: $xft_dpi" | xrdb -nocpp -merge
 fi
 
 cat >"$workdir/rc.xml" <<'XML'
@@ -72,8 +100,8 @@ if [ "$wm_ready" != yes ]; then
     cat "$workdir/openbox.log" >&2
     exit 1
 fi
-work_area='60, 0, 1220, 770'
-[ -n "$primary" ] && work_area='60, 0, 2500, 770'
+width=${size%x*} height=${size#*x}
+work_area="60, 0, $((width - 60)), $((height - 30))"
 xprop -root _NET_WORKAREA 2>/dev/null | grep -q "$work_area" || sleep 0.5
 
 "$@"

@@ -33,7 +33,7 @@ void SetUpSettingsDialog(QWidget* dialog, const QString& caption, QSize clientSi
 void CentreOnScreen(QWidget* dialog, const QWidget* owner) {
     const QSize frame = owner->frameGeometry().size() - owner->size();
     const QSize outer = dialog->size() + frame;
-    const QRect screen = Platform().screen->ScreenGeometry();
+    const QRect screen = Platform().screen->DialogScreen();
     dialog->move(screen.x() + (screen.width() - outer.width()) / 2,
                  screen.y() + (screen.height() - outer.height()) / 2);
 }

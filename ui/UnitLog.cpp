@@ -38,7 +38,7 @@ TLogForm::TLogForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     layout->addWidget(StatusBar1);
 
     // Centred on the screen; move() places the frame, so only the size waits for the frame.
-    const QRect screen = Platform().screen->ScreenGeometry();
+    const QRect screen = Platform().screen->DialogScreen();
     resize(OuterSize);
     move(screen.x() + (screen.width() - OuterSize.width()) / 2,
          screen.y() + (screen.height() - OuterSize.height()) / 2);

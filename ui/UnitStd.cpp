@@ -2,6 +2,7 @@
 
 #include "ColorSchemes.h"
 #include "CommandPattern.h"
+#include "DeviceGeometry.h"
 #include "IniFile.h"
 #include "InterfaceFont.h"
 #include "Monitors.h"
@@ -38,14 +39,10 @@ const QString DropHint = QStringLiteral("ファイルをドロップしてくだ
 const QString RunHint = QStringLiteral("ダブルクリックで実行します");
 const char* const DefaultExecOption = "\"%F\"";
 
-bool HasFrame(const QWidget* window) {
-    return window->frameGeometry().size() != window->size();
-}
-
 // Mapped and framed by the window system, which has then given the window its place.
 bool IsMapped(const QWidget* window) {
     return window->windowHandle() != nullptr && window->windowHandle()->isExposed() &&
-           HasFrame(window);
+           IsFramed(window);
 }
 
 // Runs a dialog the window owns until it returns, then destroys it; the guard covers a dialog
@@ -128,7 +125,7 @@ void TStdForm::LoadSettings(int defaultLeft, int defaultTop) {
     const int left = s.ReadInteger("Left", defaultLeft);
     const int top = s.ReadInteger("Top", defaultTop);
 
-    storedPosition_ = StoredPosition{left, top};
+    storedPosition_ = StoredPosition{left, top, true};
     PlaceStoredPosition();
     const bool visible = s.ReadBool("Visible", true);
     setVisible(visible);
@@ -141,17 +138,35 @@ void TStdForm::PlaceStoredPosition() {
     if (!storedPosition_) {
         return;
     }
-    const auto [left, top] = *storedPosition_;
+    const auto [left, top, fromFile] = *storedPosition_;
     const std::vector<Monitor> monitors = Platform().screen->Monitors();
-    const int width = OuterRect().width();
+    const QRect outer = OuterRect();
+    const int width = outer.width();
     if (PositionFitsSomeMonitor(left, top, width, monitors)) {
-        move(left, top);
+        Point place{left, top};
+        if (fromFile && DesktopScaled() && FrameKnown()) {
+            // The file may have been written at another scale, where the windows had other
+            // sizes: those loaded before this one keep it off them, and its monitor keeps it on.
+            std::vector<Rect> placed;
+            for (int i = 0; i < StdForms->Count(); ++i) {
+                if (const TStdForm* window = StdForms->Items(i); window != this) {
+                    const QRect r = window->OuterRect();
+                    placed.push_back({r.x(), r.y(), r.width(), r.height()});
+                }
+            }
+            place = KeptApart({left, top, outer.width(), outer.height()}, placed, monitors);
+        }
+        // Where the place cannot be exact before the window is framed, it is placed again then.
+        if (!MoveOuter(QPoint(place.x, place.y))) {
+            return;
+        }
     } else if (IsMapped(this)) {
         // Each stored coordinate that passes with the other one where the window system put the
         // window; never both, which together lie on no monitor.
-        const int newLeft = PositionFitsSomeMonitor(left, y(), width, monitors) ? left : x();
-        const int newTop = PositionFitsSomeMonitor(newLeft, top, width, monitors) ? top : y();
-        move(newLeft, newTop);
+        const int newLeft =
+            PositionFitsSomeMonitor(left, outer.y(), width, monitors) ? left : outer.x();
+        const int newTop = PositionFitsSomeMonitor(newLeft, top, width, monitors) ? top : outer.y();
+        MoveOuter(QPoint(newLeft, newTop));
     } else {
         return;
     }
@@ -159,13 +174,21 @@ void TStdForm::PlaceStoredPosition() {
 }
 
 QRect TStdForm::OuterRect() const {
-    if (HasFrame(this)) {
-        return frameGeometry();
+    return DeviceOuterRect(this, MainForm != nullptr ? DeviceFrameMargins(MainForm) : QMargins());
+}
+
+bool TStdForm::FrameKnown() const {
+    return IsFramed(this) || (MainForm != nullptr && IsFramed(MainForm));
+}
+
+bool TStdForm::MoveOuter(QPoint position) {
+    const bool placed = MoveOuterTo(
+        this, position, MainForm != nullptr ? DeviceFrameMargins(MainForm) : QMargins());
+    // A window not shown yet takes its exact place once it is shown, and is saved at it meanwhile.
+    if (!placed && !isVisible() && FrameKnown()) {
+        storedPosition_ = StoredPosition{position.x(), position.y(), false};
     }
-    const QSize frame = MainForm != nullptr && HasFrame(MainForm)
-                            ? MainForm->frameGeometry().size() - MainForm->size()
-                            : QSize(0, 0);
-    return QRect(pos(), size() + frame);
+    return placed;
 }
 
 void TStdForm::SaveSettings() {
@@ -173,8 +196,8 @@ void TStdForm::SaveSettings() {
     // (or the file lacks), so that another running copy's changes to the others stay.
     // A window that never got its place (hidden since start-up, a coordinate that failed its
     // test) keeps the position it was given.
-    const QPoint position =
-        storedPosition_ ? QPoint(storedPosition_->left, storedPosition_->top) : pos();
+    const QPoint position = storedPosition_ ? QPoint(storedPosition_->left, storedPosition_->top)
+                                            : OuterRect().topLeft();
     IniFile->WriteSection(std::to_string(Index),
                           SectionValues(isVisible(), position.x(), position.y()), storedSection_);
 }

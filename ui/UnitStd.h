@@ -54,9 +54,13 @@ public:
     // A window not wholly on any monitor, as one left on a monitor that went away, moves wholly
     // into the work area of the monitor it is on.
     void BringOntoItsMonitor();
-    // The outer rectangle, frame included. A window not yet framed (hidden since start-up) is
-    // given the frame the main window has.
+    // The outer rectangle, frame included, in the window system's own pixels (those stored in the
+    // settings file). A window not yet framed (hidden since start-up) is given the frame the main
+    // window has.
     QRect OuterRect() const;
+    // Moves the window's outer top-left corner to the point, in the window system's own pixels;
+    // false where the window could only come near, as a window not framed yet on a scaled desktop.
+    bool MoveOuter(QPoint position);
 
     // The active frame: a black one-pixel outline on the window that holds the focus among the
     // program's own non-modal windows.
@@ -121,6 +125,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
     // Saves the section; a failure is reported and keeps the window open.
     virtual void FormClose(QCloseEvent* event);
@@ -143,6 +148,9 @@ private:
     void PaintRunMark();
 
     void BuildDesign();
+    // Whether the window's outer size is known: its own frame, or the main window's for one not
+    // framed yet.
+    bool FrameKnown() const;
     // Moves the window to the loaded position as far as it passes its tests. A coordinate that
     // fails keeps the place the window system gives the window, known once it is mapped; until
     // then, and until the window's frame is known, the position waits.
@@ -152,9 +160,13 @@ private:
     // The section's values in write order, with the window's other state as it is now.
     TIniWrites SectionValues(bool visible, int left, int top) const;
 
+    // The place the window takes once it is shown and framed: the loaded position, or on a scaled
+    // desktop the exact place of a window hidden or not yet shown.
     struct StoredPosition {
         int left;
         int top;
+        // Read from the settings file, which may have been written at another scale.
+        bool fromFile;
     };
     std::optional<StoredPosition> storedPosition_;
     // What this window knows its section to hold: the values it read, then those it saved.

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QPainter>
-#include <QPen>
 #include <QRegion>
 
 namespace {
@@ -32,10 +31,18 @@ void TStdForm::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void TStdForm::FormPaint() {
+    // The ring is filled side by side rather than stroked: a one-pixel pen at a scale other than 1
+    // leaves a notch at a corner. The right and bottom sides reach one pixel past the client area,
+    // which the painter cuts off, so that they cover its last row and column of the window
+    // system's own pixels also where the scaled size is rounded up.
     QPainter canvas(this);
-    canvas.setPen(QPen(Active ? QColor(Qt::black) : palette().color(QPalette::Window), 1));
-    canvas.setBrush(Qt::NoBrush);
-    canvas.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QColor colour = Active ? QColor(Qt::black) : palette().color(QPalette::Window);
+    const int w = width();
+    const int h = height();
+    canvas.fillRect(QRect(0, 0, w, 1), colour);
+    canvas.fillRect(QRect(0, h - 1, w, 2), colour);
+    canvas.fillRect(QRect(0, 0, 1, h), colour);
+    canvas.fillRect(QRect(w - 1, 0, 2, h), colour);
 }
 
 void TStdForm::DrawActiveFrame() {

@@ -1,3 +1,4 @@
+#include "DeviceGeometry.h"
 #include "Monitors.h"
 #include "Navigation.h"
 #include "PlatformServices.h"
@@ -7,6 +8,7 @@
 #include "WindowAttributes.h"
 #include "WindowPlacement.h"
 
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QMoveEvent>
 #include <QShowEvent>
@@ -49,7 +51,7 @@ void TStdForm::moveEvent(QMoveEvent* /*event*/) {
 void TStdForm::WMMove() {
     // Without a frame known, the outer geometry is not: a hidden window snaps with the frame it
     // will have, once the main window has one.
-    if (OuterRect().size() == size()) {
+    if (!FrameKnown()) {
         return;
     }
     std::vector<Rect> windows;
@@ -67,8 +69,8 @@ void TStdForm::WMMove() {
         windows.push_back(ToRect(OuterRect()));
     }
     const Point target = SnapPosition(*self, windows, Platform().screen->Monitors());
-    if (target.x != x() || target.y != y()) {
-        move(target.x, target.y);
+    if (QPoint(target.x, target.y) != OuterRect().topLeft()) {
+        MoveOuter(QPoint(target.x, target.y));
     }
 }
 
@@ -93,12 +95,22 @@ void TStdForm::showEvent(QShowEvent* event) {
     }
 }
 
+void TStdForm::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // On a scaled desktop showing the window again puts it where the toolkit's rounded geometry
+    // says: it goes back to its exact place then, and is saved at that place while hidden.
+    if (DesktopScaled() && FrameKnown() && !storedPosition_) {
+        const QPoint at = OuterRect().topLeft();
+        storedPosition_ = StoredPosition{at.x(), at.y(), false};
+    }
+}
+
 void TStdForm::BringOntoItsMonitor() {
     const std::vector<Monitor> monitors = Platform().screen->Monitors();
     const Rect frame = ToRect(OuterRect());
     if (!LiesWhollyOnAMonitor(frame, monitors)) {
         const Point target = WhollyOnItsMonitor(frame, monitors);
-        move(target.x, target.y);
+        MoveOuter(QPoint(target.x, target.y));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <qpa/qplatformscreen.h>
 
 namespace {
 
@@ -22,10 +23,20 @@ std::vector<Monitor> QtScreenInfo::Monitors() const {
     }
     std::vector<Monitor> monitors;
     for (const QScreen* screen : screens) {
-        monitors.push_back({ToRect(screen->geometry()), ToRect(screen->availableGeometry())});
+        // The window system's own pixels, which are the toolkit's at scale 1.
+        const QPlatformScreen* native = screen->handle();
+        monitors.push_back(
+            native != nullptr
+                ? Monitor{ToRect(native->geometry()), ToRect(native->availableGeometry())}
+                : Monitor{ToRect(screen->geometry()), ToRect(screen->availableGeometry())});
     }
     if (monitors.size() > 1) {
         ApplyX11WorkAreas(monitors);
     }
     return monitors;
+}
+
+QRect QtScreenInfo::DialogScreen() const {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return primary != nullptr ? primary->geometry() : QRect();
 }

@@ -1,5 +1,7 @@
 #include "WindowPlacement.h"
 
+#include "DeviceGeometry.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -37,8 +39,7 @@ void WaitUntilPlaced(QWidget* window) {
     elapsed.start();
     while (window->isVisible() && elapsed.elapsed() < MaxWaitMs) {
         const std::optional<QPoint> placed = ServerPosition(window);
-        if (!placed || (*placed == window->geometry().topLeft() &&
-                        window->frameGeometry().size() != window->size())) {
+        if (!placed || (*placed == DeviceGeometry(window).topLeft() && IsFramed(window))) {
             return;
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);

@@ -2,11 +2,13 @@
 #include "TestFiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <new>
 #include <sstream>
+#include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -108,30 +110,11 @@ private:
     fs::path records_;
 };
 
-// Children of this process in the zombie state, from /proc.
-int ZombieChildren() {
-    int zombies = 0;
-    const std::string self = std::to_string(::getpid());
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        const std::string stat = ReadFile(entry.path() / "stat");
-        // "pid (command) state ppid ...": the command may hold blanks and parentheses.
-        const auto close = stat.rfind(')');
-        if (close == std::string::npos) {
-            continue;
-        }
-        std::istringstream rest(stat.substr(close + 1));
-        std::string state;
-        std::string parent;
-        rest >> state >> parent;
-        if (parent == self && state == "Z") {
-            ++zombies;
-        }
-    }
-    return zombies;
+// Whether every child of this process has ended and been collected. Only this process's own
+// children are looked at, so other processes coming and going meanwhile cannot disturb it.
+bool EveryChildCollected() {
+    siginfo_t ended{};
+    return ::waitid(P_ALL, 0, &ended, WEXITED | WNOHANG | WNOWAIT) != 0 && errno == ECHILD;
 }
 
 DesktopShellLauncherOptions NoTerminal(const std::string& opener = "xdg-open") {
@@ -362,7 +345,7 @@ TEST_F(DesktopShellLauncherTest, LeavesNoZombieAfterTenLaunches) {
     }
     EXPECT_EQ(recorder.WaitForRecords(10).size(), 10U);
     // Each is collected the moment it ends; none stays behind.
-    EXPECT_TRUE(WaitUntil([] { return ZombieChildren() == 0; })) << ZombieChildren() << " zombies";
+    EXPECT_TRUE(WaitUntil(EveryChildCollected)) << "a launched program was not collected";
 }
 
 TEST_F(DesktopShellLauncherTest, ChildHoldsOnlyTheStandardDescriptors) {

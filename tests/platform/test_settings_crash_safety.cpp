@@ -1,14 +1,18 @@
 #include "FileSettingsStore.h"
 #include "TestFiles.h"
+#include "WriteFaults.h"
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -42,6 +46,135 @@ pid_t WaitFor(pid_t pid, int& status) {
     while ((result = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
     return result;
+}
+
+// What a traced writer did to a file, in the order it did it.
+struct FileAct {
+    enum Kind { Write, Flush, Rename } kind;
+    std::string path; // as the writer named the file when it opened it
+    std::string to;   // the new name, for a rename
+};
+
+std::string Describe(const std::vector<FileAct>& acts) {
+    std::string text;
+    for (const FileAct& act : acts) {
+        const char* kinds[] = {"write ", "flush ", "rename "};
+        text += std::string("\n  ") + kinds[act.kind] + act.path + (act.to.empty() ? "" : " -> ") +
+                act.to;
+    }
+    return text;
+}
+
+// The position of the first act of that kind on that path in [from, to); to when there is none.
+size_t Find(const std::vector<FileAct>& acts, FileAct::Kind kind, const std::string& path,
+            size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+        if (acts[i].kind == kind && acts[i].path == path) {
+            return i;
+        }
+    }
+    return to;
+}
+
+// The position of the last act of that kind on that path before to; to when there is none.
+size_t FindLast(const std::vector<FileAct>& acts, FileAct::Kind kind, const std::string& path,
+                size_t to) {
+    for (size_t i = to; i > 0; --i) {
+        if (acts[i - 1].kind == kind && acts[i - 1].path == path) {
+            return i - 1;
+        }
+    }
+    return to;
+}
+
+// The NUL-terminated string at an address of the traced process.
+std::string StringIn(pid_t process, std::uint64_t address) {
+    std::string text;
+    for (;;) {
+        errno = 0;
+        const long word = ::ptrace(PTRACE_PEEKDATA, process,
+                                   reinterpret_cast<void*>(address + text.size()), nullptr);
+        if (errno != 0) {
+            return text;
+        }
+        const auto* bytes = reinterpret_cast<const char*>(&word);
+        for (size_t i = 0; i < sizeof word; ++i) {
+            if (bytes[i] == '\0') {
+                return text;
+            }
+            text += bytes[i];
+        }
+    }
+}
+
+// Runs a traced process that is stopped before its first system call to its end, and returns
+// what its successful system calls did to files: writes (and truncations), flushes and renames.
+std::vector<FileAct> TraceFileActs(pid_t process, int& status) {
+    std::vector<FileAct> acts;
+    std::map<std::uint64_t, std::string> open; // descriptor -> path
+    __ptrace_syscall_info call{};
+    std::uint64_t number = 0;
+    std::uint64_t args[6] = {};
+    for (;;) {
+        if (::ptrace(PTRACE_SYSCALL, process, nullptr, nullptr) != 0 ||
+            WaitFor(process, status) != process || !WIFSTOPPED(status)) {
+            return acts;
+        }
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80) ||
+            ::ptrace(PTRACE_GET_SYSCALL_INFO, process, reinterpret_cast<void*>(sizeof call),
+                     &call) <= 0) {
+            continue;
+        }
+        if (call.op == PTRACE_SYSCALL_INFO_ENTRY) {
+            number = call.entry.nr;
+            std::copy(std::begin(call.entry.args), std::end(call.entry.args), std::begin(args));
+            continue;
+        }
+        if (call.op != PTRACE_SYSCALL_INFO_EXIT || call.exit.is_error != 0) {
+            continue;
+        }
+        const auto result = static_cast<std::uint64_t>(call.exit.rval);
+        switch (number) {
+        case SYS_openat:
+            open[result] = StringIn(process, args[1]);
+            break;
+#ifdef SYS_open
+        case SYS_open:
+        case SYS_creat:
+            open[result] = StringIn(process, args[0]);
+            break;
+#endif
+        case SYS_close:
+            open.erase(args[0]);
+            break;
+        case SYS_write:
+        case SYS_pwrite64:
+        case SYS_writev:
+        case SYS_pwritev:
+        case SYS_pwritev2:
+        case SYS_ftruncate:
+        case SYS_fallocate:
+            acts.push_back({FileAct::Write, open[args[0]], {}});
+            break;
+        case SYS_fsync:
+        case SYS_fdatasync:
+            acts.push_back({FileAct::Flush, open[args[0]], {}});
+            break;
+#ifdef SYS_rename
+        case SYS_rename:
+            acts.push_back(
+                {FileAct::Rename, StringIn(process, args[0]), StringIn(process, args[1])});
+            break;
+#endif
+        case SYS_renameat:
+        case SYS_renameat2:
+            acts.push_back(
+                {FileAct::Rename, StringIn(process, args[1]), StringIn(process, args[3])});
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 class SettingsCrashSafetyTest : public testing::Test {
@@ -98,6 +231,27 @@ protected:
         EXPECT_EQ(names, (std::set<std::string>{"tessaro.INI", "tessaro.INI.lock"}));
     }
 
+    // Starts a writer of newText that stops before it starts, traced at every system call.
+    void StartTracedWriter(pid_t& writer) const {
+        writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+                ::_exit(2);
+            }
+            ::raise(SIGSTOP);
+            WriteNewText();
+        }
+        int status = 0;
+        ASSERT_EQ(WaitFor(writer, status), writer);
+        ASSERT_TRUE(WIFSTOPPED(status)) << "the writer cannot be traced, status " << status;
+        ASSERT_EQ(
+            ::ptrace(PTRACE_SETOPTIONS, writer, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL),
+            0);
+    }
+
+    std::string Folder() const { return folder_.path().string(); }
+
     const std::string newText = SettingsText("new", 30000);
 
 private:
@@ -111,21 +265,9 @@ TEST_F(SettingsCrashSafetyTest, WriterKilledAtEverySystemCallLeavesTheOldOrTheNe
         for (int stop = 1; !completed; ++stop) {
             ASSERT_LT(stop, 2000) << start.name << ": the write never ends";
             Restore(start);
-            const pid_t writer = ::fork();
-            ASSERT_GE(writer, 0);
-            if (writer == 0) {
-                if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
-                    ::_exit(2);
-                }
-                ::raise(SIGSTOP);
-                WriteNewText();
-            }
+            pid_t writer = 0;
+            ASSERT_NO_FATAL_FAILURE(StartTracedWriter(writer));
             int status = 0;
-            ASSERT_EQ(WaitFor(writer, status), writer);
-            ASSERT_TRUE(WIFSTOPPED(status)) << "the writer cannot be traced, status " << status;
-            ASSERT_EQ(::ptrace(PTRACE_SETOPTIONS, writer, nullptr,
-                               PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL),
-                      0);
             // Each entry to and exit from a system call is one stop; the writer dies at stop
             // number `stop`, or completes when it makes fewer.
             for (int stops = 0; stops < stop;) {
@@ -191,6 +333,60 @@ TEST_F(SettingsCrashSafetyTest, WriterKilledAfterAnyNumberOfBytesLeavesTheOldFil
             ExpectLaterWriteSucceeds();
         }
     }
+}
+
+// Killing the writer cannot show a missing flush (the page cache outlives the process), so the
+// trace does: the new file reaches the disk before it takes the old one's name, and the name
+// change reaches it after.
+TEST_F(SettingsCrashSafetyTest, ReplaceFlushesTheNewFileBeforeTheRenameAndTheFolderAfterIt) {
+    for (const auto& start : StartingPoints) {
+        Restore(start);
+        pid_t writer = 0;
+        ASSERT_NO_FATAL_FAILURE(StartTracedWriter(writer));
+        int status = 0;
+        const std::vector<FileAct> acts = TraceFileActs(writer, status);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << start.name << ": status " << status;
+        EXPECT_EQ(Current(), newText) << start.name;
+
+        const std::string temporary = TemporaryOf(writer).string();
+        const size_t renamed = Find(acts, FileAct::Rename, temporary, 0, acts.size());
+        ASSERT_LT(renamed, acts.size()) << start.name << ": no rename" << Describe(acts);
+        EXPECT_EQ(acts[renamed].to, File().string()) << start.name;
+        const size_t lastWrite = FindLast(acts, FileAct::Write, temporary, renamed);
+        ASSERT_LT(lastWrite, renamed) << start.name << ": nothing written" << Describe(acts);
+        EXPECT_LT(Find(acts, FileAct::Flush, temporary, lastWrite + 1, renamed), renamed)
+            << start.name << ": the new file is not flushed before the rename" << Describe(acts);
+        EXPECT_LT(Find(acts, FileAct::Flush, Folder(), renamed + 1, acts.size()), acts.size())
+            << start.name << ": the folder is not flushed after the rename" << Describe(acts);
+        EXPECT_EQ(Find(acts, FileAct::Write, temporary, renamed, acts.size()), acts.size())
+            << start.name << ": written after the rename" << Describe(acts);
+    }
+}
+
+// A folder that refuses new files gets the file changed in place, and the change flushed after
+// the last write.
+TEST_F(SettingsCrashSafetyTest, WriteInPlaceFlushesTheFileAfterItsLastChange) {
+    const StartingPoint& start = StartingPoints[0];
+    Restore(start);
+    const Unwritable fault({fs::path(Folder())});
+    if (!fault.Holds()) {
+        GTEST_SKIP() << "no folder can be made unwritable here";
+    }
+    pid_t writer = 0;
+    ASSERT_NO_FATAL_FAILURE(StartTracedWriter(writer));
+    int status = 0;
+    const std::vector<FileAct> acts = TraceFileActs(writer, status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(Current(), newText);
+
+    for (const FileAct& act : acts) {
+        EXPECT_NE(act.kind, FileAct::Rename) << "the file was replaced" << Describe(acts);
+    }
+    const size_t lastWrite = FindLast(acts, FileAct::Write, File().string(), acts.size());
+    ASSERT_LT(lastWrite, acts.size()) << "nothing written" << Describe(acts);
+    EXPECT_LT(Find(acts, FileAct::Flush, File().string(), lastWrite + 1, acts.size()), acts.size())
+        << "the file is not flushed after its last write" << Describe(acts);
 }
 
 } // namespace

@@ -288,13 +288,15 @@ private slots:
     }
 
     void anotherFileIsShownAsItIs() {
-        Setup s;
-        TLogForm* viewer = s.Open("make: entering\nLaTeX Warning: quoted by make\n! not TeX's\n"
-                                  "done\n");
-        QVERIFY(WaitUntilRead(viewer));
-        // "! " makes it a TeX log: the first error is TeX's error line.
-        QVERIFY(viewer->Document->IsTexLog());
-
+        {
+            Setup s;
+            TLogForm* viewer =
+                s.Open("make: entering\nLaTeX Warning: quoted by make\n! not TeX's\ndone\n");
+            QVERIFY(WaitUntilRead(viewer));
+            // "! " makes it a TeX log: the first error is TeX's error line.
+            QVERIFY(viewer->Document->IsTexLog());
+        }
+        // One running program at a time: the first ends before the second starts.
         Setup plain;
         TLogForm* other = plain.Open("make: entering\nLaTeX Warning: quoted by make\ndone\n");
         QVERIFY(WaitUntilRead(other));

@@ -37,6 +37,39 @@ private slots:
         QCOMPARE(third->y(), away.y());
     }
 
+    void aHiddenWindowStillAttracts_data() {
+        QTest::addColumn<QString>("side");  // where the moved window ends against the hidden one
+        QTest::addColumn<QPoint>("offset"); // of the move from there, within the snap distance
+        QTest::newRow("below it") << "below" << QPoint(3, 5);
+        QTest::newRow("on top of it") << "above" << QPoint(-2, 7);
+        QTest::newRow("to its right") << "right" << QPoint(-7, -4);
+    }
+
+    // A window moved after start-up snaps to a secondary window hidden since start-up, which
+    // attracts at its stored position with the outer size it will have.
+    void aHiddenWindowStillAttracts() {
+        QFETCH(QString, side);
+        QFETCH(QPoint, offset);
+        ProgramFixture program(
+            {.settingsText = QStringLiteral("[2]\nLeft=700\nTop=350\nVisible=0\n"),
+             .realScreen = true});
+        const TStdForm* hidden = MainForm->SubForms.Items(1);
+        TStdForm* moved = MainForm->SubForms.Items(2);
+        QVERIFY(!hidden->isVisible());
+        const QRect attracting = hidden->OuterRect();
+        QCOMPARE(attracting, QRect(700, 350, 117, MainForm->frameGeometry().height()));
+        const int height = moved->frameGeometry().height();
+        const QPoint touching =
+            side == "below"   ? attracting.topLeft() + QPoint(0, attracting.height())
+            : side == "above" ? attracting.topLeft() - QPoint(0, height)
+                              : attracting.topLeft() + QPoint(attracting.width(), 0);
+
+        moved->move(touching + offset);
+        QTRY_COMPARE(moved->pos(), touching);
+        QVERIFY(!hidden->isVisible());
+        QCOMPARE(hidden->OuterRect(), attracting);
+    }
+
     void theColumnTouchesAtStartUp() {
         ProgramFixture program({.realScreen = true});
         const int height = MainForm->frameGeometry().height();

@@ -3,6 +3,7 @@
 #include "PlatformServices.h"
 #include "Program.h"
 #include "QtScreenInfo.h"
+#include "UnitMain.h"
 
 #include <QFile>
 
@@ -31,6 +32,11 @@ ProgramFixture::~ProgramFixture() {
 }
 
 void ProgramFixture::Start(const std::vector<std::string>& args) {
+    // The window set and the settings file are the program's globals: a second running program
+    // would take them over and leave the first one's windows to no one.
+    if (MainForm != nullptr) {
+        qFatal("a program is running already; end it before starting another");
+    }
     StartProgram(settingsPath.toStdString(), args);
     running_ = true;
 }

@@ -1,0 +1,231 @@
+#include "Monitors.h"
+#include "PaintedRing.h"
+#include "PlatformServices.h"
+#include "ProgramFixture.h"
+#include "ScreenInfo.h"
+#include "UnitMain.h"
+#include "XDesktop.h"
+
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
+
+// A 2560 x 1600 screen under openbox (60 px left bar, 30 px bottom panel), run at several scales
+// (QT_SCALE_FACTOR, or Xft.dpi with the toolkit's own scaling). The frame openbox draws is not
+// scaled (1, 1, 20, 1 of the server's pixels), so at 150 % and 200 % the windows' outer sizes are
+// fractions of the toolkit's pixels; everything here is checked in the server's own pixels, as
+// another X client sees the windows.
+namespace {
+
+constexpr int WorkLeft = 60;
+// The right and bottom edges windows snap to: the work area's width and height.
+constexpr int WorkRight = 2500;
+constexpr int WorkBottom = 1570;
+
+// A button window's outer rectangle on the server: its client area and the frame openbox put
+// around it.
+QRect ServerOuterRect(const XServer& x, const QWidget* w) {
+    const auto extents = x.Property(Id(w), "_NET_FRAME_EXTENTS");
+    if (!extents || extents->size() != 4) {
+        return {};
+    }
+    const QMargins frame(static_cast<int>((*extents)[0]), static_cast<int>((*extents)[2]),
+                         static_cast<int>((*extents)[1]), static_cast<int>((*extents)[3]));
+    return QRect(x.Position(Id(w)), x.Size(Id(w))).marginsAdded(frame);
+}
+
+// The server-side outer rectangles of the shown windows, once the windows agree with the server.
+bool Settled(const XServer& x, const QList<TStdForm*>& windows) {
+    return std::all_of(windows.begin(), windows.end(), [&x](const TStdForm* w) {
+        return !w->isVisible() || ServerOuterRect(x, w) == w->OuterRect();
+    });
+}
+
+bool Overlapping(const QList<QRect>& rects) {
+    for (int i = 0; i < rects.size(); ++i) {
+        for (int j = i + 1; j < rects.size(); ++j) {
+            if (rects.at(i).intersects(rects.at(j))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Sections 0 onwards at the given positions; the window numbered `hidden` is stored hidden.
+QString Positions(const QList<QPoint>& points, int hidden = -1) {
+    QString text;
+    for (int n = 0; n < points.size(); ++n) {
+        text += QStringLiteral("[%1]\nLeft=%2\nTop=%3\nVisible=%4\n")
+                    .arg(n)
+                    .arg(points.at(n).x())
+                    .arg(points.at(n).y())
+                    .arg(n == hidden ? 0 : 1);
+    }
+    return text;
+}
+
+// The Left and Top lines of a settings file, in file order.
+QStringList StoredPositions(const QString& settings) {
+    static const QRegularExpression line(QStringLiteral("^(Left|Top)=.*$"),
+                                         QRegularExpression::MultilineOption);
+    QStringList found;
+    for (auto it = line.globalMatch(settings); it.hasNext();) {
+        found << it.next().captured(0);
+    }
+    return found;
+}
+
+} // namespace
+
+class ScaledDesktopTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(x.Connected());
+        qInfo("scale %g", qGuiApp->devicePixelRatio());
+    }
+
+    void theWorkAreaIsInTheServersPixels() {
+        ProgramFixture program({.realScreen = true});
+        const std::vector<Monitor> monitors = Platform().screen->Monitors();
+        QCOMPARE(monitors.size(), 1u);
+        QVERIFY(monitors.front() ==
+                (Monitor{{0, 0, 2560, 1600}, {WorkLeft, 0, 2560 - WorkLeft, WorkBottom}}));
+    }
+
+    // First start: one pixel up and left of the corner, the top snapped onto the work area's, the
+    // five others below, each touching the one above.
+    void theColumnTouchesExactly() {
+        ProgramFixture program({.realScreen = true});
+        const QList<TStdForm*> windows = RegisteredWindows();
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(x, windows), Timeout);
+        const QRect main = ServerOuterRect(x, MainForm);
+        QCOMPARE(main.topLeft(), QPoint(-1, 0));
+        for (int n = 1; n < windows.size(); ++n) {
+            QCOMPARE(ServerOuterRect(x, windows.at(n)), main.translated(0, n * main.height()));
+        }
+    }
+
+    void snapsAreExact_data() {
+        QTest::addColumn<QString>("edge");
+        QTest::addColumn<QPoint>("offset");
+        QTest::newRow("the bar's edge") << "left" << QPoint(5, 0);
+        QTest::newRow("the bar's edge from under it") << "left" << QPoint(-6, 0);
+        QTest::newRow("the right edge") << "right" << QPoint(-6, 0);
+        QTest::newRow("the right edge, from past it") << "right" << QPoint(4, 0);
+        QTest::newRow("the panel's edge") << "bottom" << QPoint(0, -5);
+        QTest::newRow("the panel's edge, from under it") << "bottom" << QPoint(0, 5);
+        QTest::newRow("the top") << "top" << QPoint(0, 6);
+        QTest::newRow("right of a neighbour") << "beside" << QPoint(5, 3);
+        QTest::newRow("below a neighbour") << "below" << QPoint(-4, 6);
+    }
+
+    // Moved by another program through the window manager, as a user's drag, to a place the given
+    // offset away from an edge: it ends on the edge's exact pixel, whatever the scale rounds.
+    void snapsAreExact() {
+        QFETCH(QString, edge);
+        QFETCH(QPoint, offset);
+        ProgramFixture program({.settingsText = Positions({{1200, 300}, {300, 900}, {1700, 900}}),
+                                .realScreen = true});
+        const QList<TStdForm*> windows = RegisteredWindows();
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(x, windows), Timeout);
+        TStdForm* moved = MainForm->SubForms.Items(2);
+        const QRect neighbour = ServerOuterRect(x, MainForm);
+        const QRect frame = ServerOuterRect(x, moved);
+        const QPoint expected =
+            edge == QLatin1String("left")     ? QPoint(WorkLeft, 700)
+            : edge == QLatin1String("right")  ? QPoint(WorkRight - frame.width(), 700)
+            : edge == QLatin1String("bottom") ? QPoint(1000, WorkBottom - frame.height())
+            : edge == QLatin1String("top")    ? QPoint(1000, 0)
+            : edge == QLatin1String("beside") ? QPoint(neighbour.right() + 1, neighbour.top())
+                                              : QPoint(neighbour.left(), neighbour.bottom() + 1);
+        // North-west gravity: the window manager places the frame's corner.
+        const QPoint start = expected + offset;
+        QVERIFY(Run(QStringLiteral("wmctrl"),
+                    {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(Id(moved)),
+                     QStringLiteral("-e"),
+                     QStringLiteral("1,%1,%2,-1,-1").arg(start.x()).arg(start.y())}));
+        QTRY_COMPARE_WITH_TIMEOUT(ServerOuterRect(x, moved).topLeft(), expected, Timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(x, windows), Timeout);
+        QCOMPARE(ServerOuterRect(x, moved).topLeft(), expected);
+        program.Finish();
+        QVERIFY2(program.SettingsText().contains(
+                     QStringLiteral("Left=%1\nTop=%2\n").arg(expected.x()).arg(expected.y())),
+                 qPrintable(program.SettingsText()));
+    }
+
+    // Positions that no snap touches, one with a negative Left and one hidden, come back to the
+    // same pixel and are stored unchanged, start after start.
+    void storedPositionsComeBackUnchangedEveryStart() {
+        QString settings = Positions(
+            {{-20, 301}, {1001, 333}, {1501, 77}, {301, 901}, {2001, 1203}, {777, 555}}, 5);
+        const QStringList stored = StoredPositions(settings);
+        for (int start = 0; start < 10; ++start) {
+            ProgramFixture program({.settingsText = settings, .realScreen = true});
+            const QList<TStdForm*> windows = RegisteredWindows();
+            QTRY_VERIFY_WITH_TIMEOUT(Settled(x, windows), Timeout);
+            QCOMPARE(ServerOuterRect(x, MainForm).topLeft(), QPoint(-20, 301));
+            program.Finish();
+            settings = program.SettingsText();
+            QCOMPARE(StoredPositions(settings), stored);
+        }
+    }
+
+    void aFileFromAnotherScaleKeepsTheWindowsApartAndOnTheScreen_data() {
+        QTest::addColumn<QString>("settings");
+        // As closed at 100 %: a column at the bar (71 px apart), a window at the right edge and
+        // one at the panel's edge, each 117 x 71.
+        QTest::newRow("written at 100 %")
+            << Positions({{60, 0}, {60, 71}, {60, 142}, {60, 213}, {2383, 300}, {900, 1499}});
+        // As closed at 200 %: the same windows 232 x 121.
+        QTest::newRow("written at 200 %")
+            << Positions({{60, 0}, {60, 121}, {60, 242}, {60, 363}, {2268, 300}, {900, 1449}});
+    }
+
+    void aFileFromAnotherScaleKeepsTheWindowsApartAndOnTheScreen() {
+        QFETCH(QString, settings);
+        ProgramFixture program({.settingsText = settings, .realScreen = true});
+        const QList<TStdForm*> windows = RegisteredWindows();
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(x, windows), Timeout);
+        QList<QRect> outer;
+        for (const TStdForm* w : windows) {
+            outer << ServerOuterRect(x, w);
+            QVERIFY2(QRect(0, 0, WorkRight, WorkBottom).contains(outer.back()),
+                     qPrintable(QStringLiteral("window %1 at %2,%3")
+                                    .arg(w->Index)
+                                    .arg(outer.back().x())
+                                    .arg(outer.back().y())));
+        }
+        QVERIFY(!Overlapping(outer));
+        // The column stays a column: each window where the one above ends, or apart from it.
+        for (int n = 1; n < 4; ++n) {
+            QCOMPARE(outer.at(n).left(), WorkLeft);
+            QVERIFY(outer.at(n).top() >= outer.at(n - 1).bottom() + 1);
+        }
+    }
+
+    // The black ring of the active window covers the outermost pixels of its client area on the
+    // server, all four sides and corners.
+    void theActiveRingIsWhole() {
+        ProgramFixture program(
+            {.settingsText = Positions({{300, 300}, {700, 300}}), .realScreen = true});
+        TStdForm* window = MainForm->SubForms.Items(0);
+        QVERIFY(Activate(window));
+        QTRY_VERIFY(window->Active);
+        QScreen* screen = window->screen();
+        QTRY_COMPARE_WITH_TIMEOUT(RingColor(screen->grabWindow(Id(window)).toImage(), 0), Black,
+                                  Timeout);
+        const QImage image = screen->grabWindow(Id(window)).toImage();
+        QCOMPARE(image.size(), x.Size(Id(window)));
+        // One of the toolkit's pixels wide, not more.
+        QVERIFY(RingColor(image, qCeil(qGuiApp->devicePixelRatio())) != Black);
+    }
+
+private:
+    XServer x;
+};
+
+QTEST_MAIN(ScaledDesktopTest)
+#include "test_scaled_desktop.moc"
