@@ -123,12 +123,12 @@ TEST(WhollyOnItsMonitor, BringsSliversIntoTheWorkArea) {
 
 // A 2560 x 1600 screen at 200 %: the frame is not scaled, so a window is 232 x 121 there and
 // 117 x 71 at 100 %; a 60 px bar on the left and a 30 px panel at the bottom.
-const std::vector<Monitor> kLargeScreen{{{0, 0, 2560, 1600}, {60, 0, 2500, 1570}}};
-constexpr int kScaledWidth = 232;
-constexpr int kScaledHeight = 121;
+const std::vector<Monitor> LargeScreen{{{0, 0, 2560, 1600}, {60, 0, 2500, 1570}}};
+constexpr int ScaledWidth = 232;
+constexpr int ScaledHeight = 121;
 
 constexpr Rect Scaled(int left, int top) {
-    return {left, top, kScaledWidth, kScaledHeight};
+    return {left, top, ScaledWidth, ScaledHeight};
 }
 
 TEST(KeptApart, WindowsStoredAtAnotherScaleStayApartAndOnTheirMonitor) {
@@ -140,45 +140,45 @@ TEST(KeptApart, WindowsStoredAtAnotherScaleStayApartAndOnTheirMonitor) {
         Point expected;
     };
     const Case cases[] = {
-        {"first window, nothing near", kLargeScreen, Scaled(-1, 0), {}, {-1, 0}},
-        {"apart already", kLargeScreen, Scaled(-1, 300), {Scaled(-1, 0)}, {-1, 300}},
-        {"touching already", kLargeScreen, Scaled(-1, 121), {Scaled(-1, 0)}, {-1, 121}},
+        {"first window, nothing near", LargeScreen, Scaled(-1, 0), {}, {-1, 0}},
+        {"apart already", LargeScreen, Scaled(-1, 300), {Scaled(-1, 0)}, {-1, 300}},
+        {"touching already", LargeScreen, Scaled(-1, 121), {Scaled(-1, 0)}, {-1, 121}},
         // A column stored at 100 % (71 px apart) comes back touching at 200 %.
-        {"column from 100 %: below", kLargeScreen, Scaled(-1, 71), {Scaled(-1, 0)}, {-1, 121}},
+        {"column from 100 %: below", LargeScreen, Scaled(-1, 71), {Scaled(-1, 0)}, {-1, 121}},
         {"column from 100 %: third",
-         kLargeScreen,
+         LargeScreen,
          Scaled(-1, 142),
          {Scaled(-1, 0), Scaled(-1, 121)},
          {-1, 242}},
-        {"row from 100 %: right", kLargeScreen, Scaled(116, 300), {Scaled(-1, 300)}, {231, 300}},
+        {"row from 100 %: right", LargeScreen, Scaled(116, 300), {Scaled(-1, 300)}, {231, 300}},
         {"overlapping its right side: pushed left",
-         kLargeScreen,
+         LargeScreen,
          Scaled(1000, 300),
          {Scaled(1200, 300)},
          {968, 300}},
         {"no place left of the bar: pushed right instead",
-         kLargeScreen,
+         LargeScreen,
          Scaled(100, 300),
          {{120, 0, 232, 1570}},
          {352, 300}},
         {"overlapping its bottom: pushed up",
-         kLargeScreen,
+         LargeScreen,
          Scaled(500, 450),
          {Scaled(500, 500)},
          {500, 379}},
-        {"down wins a tie", kLargeScreen, Scaled(500, 500), {Scaled(500, 500)}, {500, 621}},
+        {"down wins a tie", LargeScreen, Scaled(500, 500), {Scaled(500, 500)}, {500, 621}},
         // Right and bottom edges as far as a window snaps to: the work area's width and height.
-        {"grown past the right edge", kLargeScreen, Scaled(2443, 300), {}, {2268, 300}},
-        {"grown past the bottom panel", kLargeScreen, Scaled(300, 1499), {}, {300, 1449}},
-        {"left of the bar stays", kLargeScreen, Scaled(-50, 300), {}, {-50, 300}},
+        {"grown past the right edge", LargeScreen, Scaled(2443, 300), {}, {2268, 300}},
+        {"grown past the bottom panel", LargeScreen, Scaled(300, 1499), {}, {300, 1449}},
+        {"left of the bar stays", LargeScreen, Scaled(-50, 300), {}, {-50, 300}},
         {"no room below the panel: stacked above",
-         kLargeScreen,
+         LargeScreen,
          Scaled(300, 1400),
          {Scaled(300, 1449), Scaled(300, 1328)},
          {300, 1207}},
-        {"second monitor's right edge", kTwoMonitors, Window(2500, 300), {}, {2560 - kWidth, 300}},
+        {"second monitor's right edge", TwoMonitors, Window(2500, 300), {}, {2560 - Width, 300}},
         {"no monitors", {}, Scaled(5000, 300), {Scaled(5000, 300)}, {5000, 421}},
-        {"no free place: stays", kLargeScreen, {60, 0, 2500, 1570}, {Scaled(300, 300)}, {0, 0}},
+        {"no free place: stays", LargeScreen, {60, 0, 2500, 1570}, {Scaled(300, 300)}, {0, 0}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(KeptApart(c.window, c.placed, c.monitors), c.expected) << c.name;
