@@ -2,7 +2,7 @@
 function(tessaro_target_options target)
     target_compile_options(${target} PRIVATE
         -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
-        -Wsuggest-override)
+        -Wsuggest-override -Wold-style-cast)
     if(TESSARO_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()

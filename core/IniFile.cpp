@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr size_t kMaxValueBytes = 2047;
+constexpr size_t MaxValueBytes = 2047;
 
 std::string_view StripEnclosingQuotes(std::string_view s) {
     if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) {
@@ -32,19 +32,19 @@ size_t Utf8SequenceLength(unsigned char lead) {
     return 1;
 }
 
-// At most kMaxValueBytes, never ending inside a UTF-8 character; bytes that are not UTF-8 are
+// At most MaxValueBytes, never ending inside a UTF-8 character; bytes that are not UTF-8 are
 // cut where the limit falls.
 std::string_view CapLength(std::string_view s) {
-    if (s.size() <= kMaxValueBytes) {
+    if (s.size() <= MaxValueBytes) {
         return s;
     }
-    size_t start = kMaxValueBytes - 1;
-    while (start > kMaxValueBytes - 4 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) {
+    size_t start = MaxValueBytes - 1;
+    while (start > MaxValueBytes - 4 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) {
         --start;
     }
     const auto lead = static_cast<unsigned char>(s[start]);
-    const bool straddles = lead >= 0xC0 && start + Utf8SequenceLength(lead) > kMaxValueBytes;
-    return s.substr(0, straddles ? start : kMaxValueBytes);
+    const bool straddles = lead >= 0xC0 && start + Utf8SequenceLength(lead) > MaxValueBytes;
+    return s.substr(0, straddles ? start : MaxValueBytes);
 }
 
 std::string BoolText(bool value) {

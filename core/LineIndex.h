@@ -9,7 +9,7 @@
 // one of these per 64 KiB, never one entry per line, so that its size stays small for a file of
 // any size and any number of lines; a line is found by reading its block again.
 struct LineBlock {
-    static constexpr std::uint64_t Size = 64 * 1024;
+    static constexpr std::uint64_t Size = std::uint64_t{64} * 1024;
 
     std::uint64_t linesBefore = 0; // lines of the file that start before this block
     std::uint32_t lineCount = 0;   // lines that start in it

@@ -25,7 +25,7 @@ struct LogIndexBatch {
 class LogIndexBuilder {
 public:
     // The lines that are not UTF-8 are kept up to this many bytes, as a sample of their encoding.
-    static constexpr std::size_t SampleLimit = 64 * 1024;
+    static constexpr std::size_t SampleLimit = std::size_t{64} * 1024;
 
     // The next bytes of the file; endsFile with the last of them (or none, for an empty file).
     void Feed(std::string_view bytes, bool endsFile);

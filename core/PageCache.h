@@ -9,7 +9,7 @@
 // after the file itself has been cut or rewritten.
 class PageCache {
 public:
-    static constexpr std::size_t PageSize = 64 * 1024;
+    static constexpr std::size_t PageSize = std::size_t{64} * 1024;
 
     // Up to length bytes of the file from offset; fewer at its end (or when it cannot be read).
     using ReadBytes = std::function<std::string(std::uint64_t offset, std::size_t length)>;

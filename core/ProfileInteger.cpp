@@ -2,8 +2,8 @@
 
 namespace {
 
-constexpr int64_t kMaxInt32 = 2147483647;
-constexpr uint64_t kMaxUint32 = 0xFFFFFFFF;
+constexpr int64_t MaxInt32 = 2147483647;
+constexpr uint64_t MaxUint32 = 0xFFFFFFFF;
 
 int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') {
@@ -33,7 +33,7 @@ std::optional<int32_t> ParseHex(std::string_view digits) {
             return std::nullopt;
         }
         value = value * 16 + static_cast<uint64_t>(digit);
-        if (value > kMaxUint32) {
+        if (value > MaxUint32) {
             return std::nullopt;
         }
     }
@@ -48,7 +48,7 @@ std::optional<int32_t> ParseDecimal(std::string_view s) {
     if (s.empty()) {
         return std::nullopt;
     }
-    const int64_t limit = negative ? kMaxInt32 + 1 : kMaxInt32;
+    const int64_t limit = negative ? MaxInt32 + 1 : MaxInt32;
     int64_t magnitude = 0;
     for (const char c : s) {
         if (c < '0' || c > '9') {

@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr size_t kMaxValueBytes = 2047;
-constexpr size_t kMaxProbes = 64;
+constexpr size_t MaxValueBytes = 2047;
+constexpr size_t MaxProbes = 64;
 
 void Check(bool holds, const char* property) {
     if (!holds) {
@@ -101,17 +101,17 @@ void CheckReadBack(std::string_view raw, std::string_view read) {
         expected.back() == expected.front()) {
         expected = expected.substr(1, expected.size() - 2);
     }
-    if (expected.size() <= kMaxValueBytes) {
+    if (expected.size() <= MaxValueBytes) {
         Check(read == expected, "a value reads back without its blanks and enclosing quotes");
         return;
     }
     Check(expected.substr(0, read.size()) == read, "a cut value is the start of the value");
-    Check(read.size() <= kMaxValueBytes && read.size() > kMaxValueBytes - 4,
+    Check(read.size() <= MaxValueBytes && read.size() > MaxValueBytes - 4,
           "a long value is cut just below 2,047 bytes");
     if (IsUtf8(expected)) {
         const auto next = static_cast<unsigned char>(expected[read.size()]);
         Check((next & 0xC0) != 0x80, "a long value is cut between characters");
-        Check(read.size() + CharacterLength(next) > kMaxValueBytes,
+        Check(read.size() + CharacterLength(next) > MaxValueBytes,
               "a long value keeps every character that fits");
     }
 }
@@ -135,7 +135,7 @@ std::string StoredForm(std::string_view value) {
     return stored;
 }
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 // The kinds of line end a text holds: "\r\n", "\r" and "\n".
 std::vector<std::string> LineEnds(std::string_view text) {
@@ -180,8 +180,8 @@ using Probe = std::pair<std::string, std::string>;
 std::vector<Probe> ProbesIn(std::string_view text, std::string_view key) {
     std::vector<Probe> probes;
     std::string section;
-    for (size_t begin = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
-         begin < text.size() && probes.size() < kMaxProbes;) {
+    for (size_t begin = text.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
+         begin < text.size() && probes.size() < MaxProbes;) {
         const size_t end = std::min(text.find_first_of("\r\n", begin), text.size());
         const std::string_view line = text.substr(begin, end - begin);
         begin = text.substr(end, 2) == "\r\n" ? end + 2 : end + 1;
@@ -266,7 +266,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "a value is stored as written, line ends as blanks, between the old value's blanks");
     CheckReadBack(stored, ini.ReadString(section, key, missing));
     CheckOtherKeysKept(probes, before, *contents, section, {key});
-    Check(contents->starts_with(kByteOrderMark) == text.starts_with(kByteOrderMark),
+    Check(contents->starts_with(ByteOrderMark) == text.starts_with(ByteOrderMark),
           "a byte-order mark stays, and none is added");
     if (const auto ends = LineEnds(text); ends.size() <= 1) {
         Check(LineEnds(*contents) == (ends.empty() ? std::vector<std::string>{"\n"} : ends),

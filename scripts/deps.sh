@@ -19,6 +19,8 @@ if [ "${1:-}" = "--test" ]; then
     packages+=(x11-xserver-utils)
     # a Wayland desktop with Xwayland for tests/e2e/run_wayland_desktop.sh
     packages+=(weston xwayland qt6-wayland)
+    # the lint gate, scripts/lint.sh
+    packages+=(clang-format clang-tidy)
     # the libFuzzer runtime for fuzz/run.sh
     packages+=(libclang-rt-14-dev)
     # chattr, with which the end-to-end tests make the settings file unwritable for root

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds Tessaro and runs every test: the unit and offscreen window tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the whole suite (unit, window, X11 and end-to-end) on a virtual
-# X server with openbox, then the fuzz targets for a bounded time (TESSARO_FUZZ_SECONDS each,
-# default 60; 0 skips them).
+# Checks the sources with the lint gate (scripts/lint.sh), then builds Tessaro and runs every test:
+# the unit and offscreen window tests under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# the whole suite (unit, window, X11 and end-to-end) on a virtual X server with openbox, then the
+# fuzz targets for a bounded time (TESSARO_FUZZ_SECONDS each, default 60; 0 skips them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh --test
+scripts/lint.sh
 jobs=$(nproc)
 
 cmake --preset asan >/dev/null

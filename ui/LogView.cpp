@@ -324,9 +324,9 @@ bool TLogView::MoveByKey(QKeyEvent* event) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
         const qreal x = goalX();
-        const int direction = event->key() == Qt::Key_PageUp ? -1 : 1;
-        const Row row = MoveRows(RowOf(caret_), direction * rows);
-        top_ = MoveRows(top_, direction * rows);
+        const int step = event->key() == Qt::Key_PageUp ? -rows : rows;
+        const Row row = MoveRows(RowOf(caret_), step);
+        top_ = MoveRows(top_, step);
         MoveCaret(RowPosition(row, x), extend, true);
         SyncScrollBar();
         return true;

@@ -35,7 +35,7 @@ public:
     std::uint64_t TopLine() const { return top_.line; }
     // The text between anchor and caret, lines ended by "\n". A selection of more than
     // LongestCopy characters gives its first LongestCopy characters, and cut says so.
-    static constexpr qsizetype LongestCopy = 32 * 1024 * 1024;
+    static constexpr qsizetype LongestCopy = qsizetype{32} * 1024 * 1024;
     QString SelectedText(bool* cut = nullptr);
     // The rows the line takes at the view's width.
     int RowsOfLine(std::uint64_t line);

@@ -372,9 +372,10 @@ void TWholeConfigForm::LabelMailClick() {
 
 bool TWholeConfigForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton &&
-            static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint())) {
+        const auto* mouse = dynamic_cast<const QMouseEvent*>(event);
+        const auto* label = qobject_cast<const QWidget*>(watched);
+        if (mouse && label && mouse->button() == Qt::LeftButton &&
+            label->rect().contains(mouse->position().toPoint())) {
             if (watched == LabelHP) {
                 LabelHPClick();
             } else if (watched == LabelMail) {

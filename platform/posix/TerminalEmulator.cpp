@@ -29,7 +29,7 @@ struct TerminalStyle {
     std::string_view directoryOption;
 };
 
-constexpr TerminalStyle kTerminals[] = {
+constexpr TerminalStyle Terminals[] = {
     // Debian's desktop-wide name takes "-e" with an argument vector in every implementation.
     {"x-terminal-emulator", RunForm::DashE, ""},
     {"xterm", RunForm::DashE, ""},
@@ -52,13 +52,13 @@ constexpr TerminalStyle kTerminals[] = {
     {"foot", RunForm::DoubleDash, "--working-directory="},
 };
 
-constexpr std::string_view kSearchOrder[] = {
+constexpr std::string_view SearchOrder[] = {
     "xterm",      "gnome-terminal", "konsole",   "xfce4-terminal", "mate-terminal", "lxterminal",
     "terminator", "kitty",          "alacritty", "foot",           "urxvt",
 };
 
 const TerminalStyle* StyleOf(std::string_view name) {
-    for (const auto& style : kTerminals) {
+    for (const auto& style : Terminals) {
         if (style.name == name) {
             return &style;
         }
@@ -98,7 +98,7 @@ std::optional<std::string> FindTerminalEmulator() {
     if (FindOnPath("x-terminal-emulator")) {
         return std::string("x-terminal-emulator");
     }
-    for (const auto name : kSearchOrder) {
+    for (const auto name : SearchOrder) {
         if (FindOnPath(std::string(name))) {
             return std::string(name);
         }
@@ -126,9 +126,9 @@ std::vector<std::string> TerminalCommand(const std::string& terminal, const std:
                                          const std::vector<std::string>& args,
                                          const std::string& directory) {
     // An unknown terminal is asked the way x-terminal-emulator is.
-    static constexpr TerminalStyle kUnknown{"", RunForm::DashE, ""};
+    static constexpr TerminalStyle Unknown{"", RunForm::DashE, ""};
     const TerminalStyle* known = StyleOf(identity);
-    const TerminalStyle& style = known != nullptr ? *known : kUnknown;
+    const TerminalStyle& style = known != nullptr ? *known : Unknown;
 
     std::vector<std::string> command{terminal};
     if (!directory.empty() && !style.directoryOption.empty()) {

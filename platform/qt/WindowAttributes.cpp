@@ -81,8 +81,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::WindowStateChange) {
-            auto* window = static_cast<QWidget*>(watched);
-            if (window->isMinimized()) {
+            auto* window = qobject_cast<QWidget*>(watched);
+            if (window && window->isMinimized()) {
                 // Out of the window manager's state handling first.
                 QTimer::singleShot(0, window, [window] {
                     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);

@@ -18,7 +18,7 @@ using namespace std::string_literals;
 
 namespace {
 
-const char kPath[] = "/home/user/bin/tessaro.INI";
+const char Path[] = "/home/user/bin/tessaro.INI";
 
 class IniFileTest : public testing::Test {
 protected:
@@ -28,7 +28,7 @@ protected:
     }
 
     MemoryFile file;
-    TIniFile ini{kPath, std::make_unique<MemorySettingsStore>(file)};
+    TIniFile ini{Path, std::make_unique<MemorySettingsStore>(file)};
 };
 
 TEST_F(IniFileTest, ReadIntegerConvertsDecimalAndHexOrGivesTheDefault) {
@@ -316,7 +316,7 @@ TEST_F(IniFileTest, WriteSectionWithKnownValuesWritesOnlyChangesAndMissingKeys) 
     for (const auto& c : cases) {
         file.contents = c.start;
         // Both copies read the section before either writes.
-        TIniFile second(kPath, std::make_unique<MemorySettingsStore>(file));
+        TIniFile second(Path, std::make_unique<MemorySettingsStore>(file));
         std::map<std::string, TIniFile*> copies{{"A", &ini}, {"B", &second}};
         std::map<std::string, TIniWrites> known;
         for (const auto& [name, copy] : copies) {

@@ -14,21 +14,21 @@ namespace {
 
 // Two 1280 x 800 monitors side by side, the left one with a 60 px task bar and both with a
 // 30 px panel at the bottom; the seam is at x = 1280. The primary comes first.
-constexpr Monitor kLeftMonitor{{0, 0, 1280, 800}, {60, 0, 1220, 770}};
-constexpr Monitor kRightMonitor{{1280, 0, 1280, 800}, {1280, 0, 1280, 770}};
-const std::vector<Monitor> kTwoMonitors{kLeftMonitor, kRightMonitor};
-const std::vector<Monitor> kRightPrimary{kRightMonitor, kLeftMonitor};
+constexpr Monitor LeftMonitor{{0, 0, 1280, 800}, {60, 0, 1220, 770}};
+constexpr Monitor RightMonitor{{1280, 0, 1280, 800}, {1280, 0, 1280, 770}};
+const std::vector<Monitor> TwoMonitors{LeftMonitor, RightMonitor};
+const std::vector<Monitor> RightPrimary{RightMonitor, LeftMonitor};
 // What is left once the right monitor is unplugged.
-const std::vector<Monitor> kLeftOnly{kLeftMonitor};
+const std::vector<Monitor> LeftOnly{LeftMonitor};
 // The right monitor 200 px lower than the left one.
-const std::vector<Monitor> kLowerRight{kLeftMonitor,
-                                       {{1280, 200, 1280, 800}, {1280, 200, 1280, 770}}};
+const std::vector<Monitor> LowerRight{LeftMonitor,
+                                      {{1280, 200, 1280, 800}, {1280, 200, 1280, 770}}};
 
-constexpr int kWidth = 121;
-constexpr int kHeight = 71;
+constexpr int Width = 121;
+constexpr int Height = 71;
 
 constexpr Rect Window(int left, int top) {
-    return {left, top, kWidth, kHeight};
+    return {left, top, Width, Height};
 }
 
 TEST(MonitorOf, TheMonitorHoldingMostOfTheWindow) {
@@ -39,17 +39,17 @@ TEST(MonitorOf, TheMonitorHoldingMostOfTheWindow) {
         std::optional<std::size_t> expected;
     };
     const Case cases[] = {
-        {"wholly on the left", kTwoMonitors, Window(300, 300), 0},
-        {"wholly on the right", kTwoMonitors, Window(1500, 300), 1},
-        {"60 of 121 px on the left", kTwoMonitors, Window(1220, 300), 1},
-        {"61 of 121 px on the left", kTwoMonitors, Window(1219, 300), 0},
-        {"equal halves: the earlier one", kTwoMonitors, {1270, 300, 20, 10}, 0},
-        {"equal halves, right primary", kRightPrimary, {1270, 300, 20, 10}, 0},
-        {"on none: the nearest, right of all", kTwoMonitors, Window(3000, 300), 1},
-        {"on none: the nearest, above the lower one", kLowerRight, Window(1500, -150), 0},
-        {"on none: below the lower one", kLowerRight, Window(1500, 1100), 1},
+        {"wholly on the left", TwoMonitors, Window(300, 300), 0},
+        {"wholly on the right", TwoMonitors, Window(1500, 300), 1},
+        {"60 of 121 px on the left", TwoMonitors, Window(1220, 300), 1},
+        {"61 of 121 px on the left", TwoMonitors, Window(1219, 300), 0},
+        {"equal halves: the earlier one", TwoMonitors, {1270, 300, 20, 10}, 0},
+        {"equal halves, right primary", RightPrimary, {1270, 300, 20, 10}, 0},
+        {"on none: the nearest, right of all", TwoMonitors, Window(3000, 300), 1},
+        {"on none: the nearest, above the lower one", LowerRight, Window(1500, -150), 0},
+        {"on none: below the lower one", LowerRight, Window(1500, 1100), 1},
         {"no monitors", {}, Window(300, 300), std::nullopt},
-        {"far outside the int range's middle", kTwoMonitors, {INT_MIN, INT_MIN, 10, 10}, 0},
+        {"far outside the int range's middle", TwoMonitors, {INT_MIN, INT_MIN, 10, 10}, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MonitorOf(c.window, c.monitors), c.expected) << c.name;
@@ -66,32 +66,32 @@ TEST(PositionFitsSomeMonitor, TenPixelsOnOneMonitorsWholeRectangle) {
     };
     const Case cases[] = {
         // The single-screen boundaries, on the left monitor.
-        {"10 px left on the left", kLeftOnly, 10 - kWidth, 300, true},
-        {"9 px left on the left", kLeftOnly, 9 - kWidth, 300, false},
-        {"10 px at the right", kLeftOnly, 1270, 300, true},
-        {"9 px at the right", kLeftOnly, 1271, 300, false},
-        {"top 2 px above", kLeftOnly, 300, -2, true},
-        {"top 3 px above", kLeftOnly, 300, -3, false},
-        {"10 px at the bottom", kLeftOnly, 300, 790, true},
-        {"9 px at the bottom", kLeftOnly, 300, 791, false},
+        {"10 px left on the left", LeftOnly, 10 - Width, 300, true},
+        {"9 px left on the left", LeftOnly, 9 - Width, 300, false},
+        {"10 px at the right", LeftOnly, 1270, 300, true},
+        {"9 px at the right", LeftOnly, 1271, 300, false},
+        {"top 2 px above", LeftOnly, 300, -2, true},
+        {"top 3 px above", LeftOnly, 300, -3, false},
+        {"10 px at the bottom", LeftOnly, 300, 790, true},
+        {"9 px at the bottom", LeftOnly, 300, 791, false},
         // The right monitor counts as much as the primary, whichever is primary.
-        {"on the right monitor", kTwoMonitors, 1600, 300, true},
-        {"on the right primary", kRightPrimary, 2000, 300, true},
-        {"on the left, right primary", kRightPrimary, 300, 300, true},
-        {"10 px at the right monitor's right", kTwoMonitors, 2550, 300, true},
-        {"9 px at the right monitor's right", kTwoMonitors, 2551, 300, false},
-        {"on the unplugged monitor", kLeftOnly, 2000, 300, false},
+        {"on the right monitor", TwoMonitors, 1600, 300, true},
+        {"on the right primary", RightPrimary, 2000, 300, true},
+        {"on the left, right primary", RightPrimary, 300, 300, true},
+        {"10 px at the right monitor's right", TwoMonitors, 2550, 300, true},
+        {"9 px at the right monitor's right", TwoMonitors, 2551, 300, false},
+        {"on the unplugged monitor", LeftOnly, 2000, 300, false},
         // The top test is the monitor's own: 2 px above the lower monitor's top.
-        {"2 px above the lower monitor", kLowerRight, 1600, 198, true},
-        {"3 px above the lower monitor", kLowerRight, 1600, 197, false},
-        {"below the left monitor, on the lower one", kLowerRight, 1600, 990, true},
-        {"below the left monitor, left of the lower one", kLowerRight, 300, 990, false},
+        {"2 px above the lower monitor", LowerRight, 1600, 198, true},
+        {"3 px above the lower monitor", LowerRight, 1600, 197, false},
+        {"below the left monitor, on the lower one", LowerRight, 1600, 990, true},
+        {"below the left monitor, left of the lower one", LowerRight, 300, 990, false},
         {"no monitors", {}, 300, 300, false},
-        {"sums past the int range", kTwoMonitors, INT_MAX, 300, false},
-        {"differences past the int range", kTwoMonitors, INT_MIN, 300, false},
+        {"sums past the int range", TwoMonitors, INT_MAX, 300, false},
+        {"differences past the int range", TwoMonitors, INT_MIN, 300, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PositionFitsSomeMonitor(c.left, c.top, kWidth, c.monitors), c.expected) << c.name;
+        EXPECT_EQ(PositionFitsSomeMonitor(c.left, c.top, Width, c.monitors), c.expected) << c.name;
     }
 }
 
@@ -104,15 +104,15 @@ TEST(WhollyOnItsMonitor, BringsSliversIntoTheWorkArea) {
         Point expected;
     };
     const Case cases[] = {
-        {"already inside", kTwoMonitors, Window(300, 300), true, {300, 300}},
-        {"under the bar, inside the monitor", kTwoMonitors, Window(0, 300), true, {60, 300}},
+        {"already inside", TwoMonitors, Window(300, 300), true, {300, 300}},
+        {"under the bar, inside the monitor", TwoMonitors, Window(0, 300), true, {60, 300}},
         // A window manager pulls a window of an unplugged monitor to an 11 px sliver.
-        {"sliver at the right edge", kLeftOnly, Window(1269, 300), false, {1159, 300}},
-        {"sliver at the bottom", kLeftOnly, Window(300, 789), false, {300, 699}},
-        {"sliver at the top-left corner", kLeftOnly, Window(-110, -60), false, {60, 0}},
-        {"on the unplugged monitor", kLeftOnly, Window(2000, 300), false, {1159, 300}},
-        {"across the seam", kTwoMonitors, Window(1250, 300), false, {1280, 300}},
-        {"larger than the work area", kLeftOnly, {-50, -50, 1500, 900}, false, {60, 0}},
+        {"sliver at the right edge", LeftOnly, Window(1269, 300), false, {1159, 300}},
+        {"sliver at the bottom", LeftOnly, Window(300, 789), false, {300, 699}},
+        {"sliver at the top-left corner", LeftOnly, Window(-110, -60), false, {60, 0}},
+        {"on the unplugged monitor", LeftOnly, Window(2000, 300), false, {1159, 300}},
+        {"across the seam", TwoMonitors, Window(1250, 300), false, {1280, 300}},
+        {"larger than the work area", LeftOnly, {-50, -50, 1500, 900}, false, {60, 0}},
         {"no monitors", {}, Window(5000, 300), false, {5000, 300}},
     };
     for (const Case& c : cases) {
@@ -123,12 +123,12 @@ TEST(WhollyOnItsMonitor, BringsSliversIntoTheWorkArea) {
 
 // A 2560 x 1600 screen at 200 %: the frame is not scaled, so a window is 232 x 121 there and
 // 117 x 71 at 100 %; a 60 px bar on the left and a 30 px panel at the bottom.
-const std::vector<Monitor> kLargeScreen{{{0, 0, 2560, 1600}, {60, 0, 2500, 1570}}};
-constexpr int kScaledWidth = 232;
-constexpr int kScaledHeight = 121;
+const std::vector<Monitor> LargeScreen{{{0, 0, 2560, 1600}, {60, 0, 2500, 1570}}};
+constexpr int ScaledWidth = 232;
+constexpr int ScaledHeight = 121;
 
 constexpr Rect Scaled(int left, int top) {
-    return {left, top, kScaledWidth, kScaledHeight};
+    return {left, top, ScaledWidth, ScaledHeight};
 }
 
 TEST(KeptApart, WindowsStoredAtAnotherScaleStayApartAndOnTheirMonitor) {
@@ -140,45 +140,45 @@ TEST(KeptApart, WindowsStoredAtAnotherScaleStayApartAndOnTheirMonitor) {
         Point expected;
     };
     const Case cases[] = {
-        {"first window, nothing near", kLargeScreen, Scaled(-1, 0), {}, {-1, 0}},
-        {"apart already", kLargeScreen, Scaled(-1, 300), {Scaled(-1, 0)}, {-1, 300}},
-        {"touching already", kLargeScreen, Scaled(-1, 121), {Scaled(-1, 0)}, {-1, 121}},
+        {"first window, nothing near", LargeScreen, Scaled(-1, 0), {}, {-1, 0}},
+        {"apart already", LargeScreen, Scaled(-1, 300), {Scaled(-1, 0)}, {-1, 300}},
+        {"touching already", LargeScreen, Scaled(-1, 121), {Scaled(-1, 0)}, {-1, 121}},
         // A column stored at 100 % (71 px apart) comes back touching at 200 %.
-        {"column from 100 %: below", kLargeScreen, Scaled(-1, 71), {Scaled(-1, 0)}, {-1, 121}},
+        {"column from 100 %: below", LargeScreen, Scaled(-1, 71), {Scaled(-1, 0)}, {-1, 121}},
         {"column from 100 %: third",
-         kLargeScreen,
+         LargeScreen,
          Scaled(-1, 142),
          {Scaled(-1, 0), Scaled(-1, 121)},
          {-1, 242}},
-        {"row from 100 %: right", kLargeScreen, Scaled(116, 300), {Scaled(-1, 300)}, {231, 300}},
+        {"row from 100 %: right", LargeScreen, Scaled(116, 300), {Scaled(-1, 300)}, {231, 300}},
         {"overlapping its right side: pushed left",
-         kLargeScreen,
+         LargeScreen,
          Scaled(1000, 300),
          {Scaled(1200, 300)},
          {968, 300}},
         {"no place left of the bar: pushed right instead",
-         kLargeScreen,
+         LargeScreen,
          Scaled(100, 300),
          {{120, 0, 232, 1570}},
          {352, 300}},
         {"overlapping its bottom: pushed up",
-         kLargeScreen,
+         LargeScreen,
          Scaled(500, 450),
          {Scaled(500, 500)},
          {500, 379}},
-        {"down wins a tie", kLargeScreen, Scaled(500, 500), {Scaled(500, 500)}, {500, 621}},
+        {"down wins a tie", LargeScreen, Scaled(500, 500), {Scaled(500, 500)}, {500, 621}},
         // Right and bottom edges as far as a window snaps to: the work area's width and height.
-        {"grown past the right edge", kLargeScreen, Scaled(2443, 300), {}, {2268, 300}},
-        {"grown past the bottom panel", kLargeScreen, Scaled(300, 1499), {}, {300, 1449}},
-        {"left of the bar stays", kLargeScreen, Scaled(-50, 300), {}, {-50, 300}},
+        {"grown past the right edge", LargeScreen, Scaled(2443, 300), {}, {2268, 300}},
+        {"grown past the bottom panel", LargeScreen, Scaled(300, 1499), {}, {300, 1449}},
+        {"left of the bar stays", LargeScreen, Scaled(-50, 300), {}, {-50, 300}},
         {"no room below the panel: stacked above",
-         kLargeScreen,
+         LargeScreen,
          Scaled(300, 1400),
          {Scaled(300, 1449), Scaled(300, 1328)},
          {300, 1207}},
-        {"second monitor's right edge", kTwoMonitors, Window(2500, 300), {}, {2560 - kWidth, 300}},
+        {"second monitor's right edge", TwoMonitors, Window(2500, 300), {}, {2560 - Width, 300}},
         {"no monitors", {}, Scaled(5000, 300), {Scaled(5000, 300)}, {5000, 421}},
-        {"no free place: stays", kLargeScreen, {60, 0, 2500, 1570}, {Scaled(300, 300)}, {0, 0}},
+        {"no free place: stays", LargeScreen, {60, 0, 2500, 1570}, {Scaled(300, 300)}, {0, 0}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(KeptApart(c.window, c.placed, c.monitors), c.expected) << c.name;

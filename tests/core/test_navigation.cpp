@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::optional<std::size_t> kNone = std::nullopt;
+constexpr std::optional<std::size_t> NoWindow = std::nullopt;
 
 NavigationWindow Shown(int left, int top) {
     return {{left, top}, true};
@@ -69,22 +69,22 @@ TEST(NearerWindow, KeepsOnlyCandidatesInTheKeysDirection) {
         std::optional<std::size_t> kept;
     };
     const Case cases[] = {
-        {"neither", none, none, kNone},
+        {"neither", none, none, NoWindow},
         {"only best, ahead", ahead, none, 1},
-        {"only best, behind", behind, none, kNone},
+        {"only best, behind", behind, none, NoWindow},
         {"only candidate, ahead", none, ahead, 1},
-        {"only candidate, level", none, level, kNone},
+        {"only candidate, level", none, level, NoWindow},
         {"best behind, candidate ahead", behind, ahead, 1},
         {"best ahead, candidate behind", ahead, behind, 1},
         {"candidate nearer along", ahead, nearer, 2},
         {"best nearer along", nearer, ahead, 2},
         {"equal along, smaller across", tiedLeft, ahead, 1},
-        {"tie on along and across", tiedLeft, tiedRight, kNone},
+        {"tie on along and across", tiedLeft, tiedRight, NoWindow},
     };
     for (const Case& c : cases) {
         const Candidate kept = NearerWindow({0, 0}, c.best, c.candidate, ArrowKey::Down);
         const std::optional<std::size_t> keptIndex =
-            kept ? std::optional<std::size_t>(kept->index) : kNone;
+            kept ? std::optional<std::size_t>(kept->index) : NoWindow;
         EXPECT_EQ(keptIndex, c.kept) << c.name;
     }
 }
@@ -100,10 +100,10 @@ TEST(FindNavigationTarget, PicksTheNearestVisibleWindowInTheDirection) {
     const Case cases[] = {
         {"column: down from main", Column(), 0, ArrowKey::Down, 1},
         {"column: up from 1", Column(), 1, ArrowKey::Up, 0},
-        {"column: up from main", Column(), 0, ArrowKey::Up, kNone},
+        {"column: up from main", Column(), 0, ArrowKey::Up, NoWindow},
         {"column: down from 3", Column(), 3, ArrowKey::Down, 4},
-        {"column: down from 5", Column(), 5, ArrowKey::Down, kNone},
-        {"column: right, all level", Column(), 2, ArrowKey::Right, kNone},
+        {"column: down from 5", Column(), 5, ArrowKey::Down, NoWindow},
+        {"column: right, all level", Column(), 2, ArrowKey::Right, NoWindow},
         {"right: nearer at 120 listed last",
          {Shown(0, 0), Shown(240, 0), Shown(120, 400)},
          0,
@@ -134,12 +134,12 @@ TEST(FindNavigationTarget, PicksTheNearestVisibleWindowInTheDirection) {
          3,
          ArrowKey::Up,
          2},
-        {"up: only hidden windows", {Hidden(0, 0), Shown(0, 71)}, 1, ArrowKey::Up, kNone},
+        {"up: only hidden windows", {Hidden(0, 0), Shown(0, 71)}, 1, ArrowKey::Up, NoWindow},
         {"down: tie on both gives none",
          {Shown(100, 0), Shown(70, 71), Shown(130, 71)},
          0,
          ArrowKey::Down,
-         kNone},
+         NoWindow},
         {"down: after a tie a farther later window wins",
          {Shown(100, 0), Shown(70, 71), Shown(130, 71), Shown(100, 300)},
          0,
@@ -149,7 +149,7 @@ TEST(FindNavigationTarget, PicksTheNearestVisibleWindowInTheDirection) {
          {Shown(100, 0), Shown(100, 300), Shown(70, 71), Shown(130, 71)},
          0,
          ArrowKey::Down,
-         kNone},
+         NoWindow},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FindNavigationTarget(c.self, c.windows, c.key), c.target) << c.name;

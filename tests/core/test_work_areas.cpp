@@ -8,10 +8,10 @@
 namespace {
 
 // A 2560 x 800 desktop of two 1280 x 800 monitors side by side, seam at x = 1280.
-constexpr Rect kLeftMonitor{0, 0, 1280, 800};
-constexpr Rect kRightMonitor{1280, 0, 1280, 800};
-constexpr int kWidth = 2560;
-constexpr int kHeight = 800;
+constexpr Rect LeftMonitor{0, 0, 1280, 800};
+constexpr Rect RightMonitor{1280, 0, 1280, 800};
+constexpr int Width = 2560;
+constexpr int Height = 800;
 
 PanelStrut LeftStrut(std::int64_t width, std::int64_t firstY, std::int64_t lastY) {
     return {.left = width, .leftStartY = firstY, .leftEndY = lastY};
@@ -35,68 +35,63 @@ TEST(MonitorWorkArea, EachMonitorLessWhatReachesIntoIt) {
         Rect expected;
     };
     // The window manager's margins of 60 px left and 30 px bottom, over the whole desktop.
-    constexpr Rect kMargins{60, 0, 2500, 770};
+    constexpr Rect Margins{60, 0, 2500, 770};
     const Case cases[] = {
-        {"margins: left monitor", kLeftMonitor, kHeight, kMargins, {}, {60, 0, 1220, 770}},
-        {"margins: right monitor", kRightMonitor, kHeight, kMargins, {}, {1280, 0, 1280, 770}},
+        {"margins: left monitor", LeftMonitor, Height, Margins, {}, {60, 0, 1220, 770}},
+        {"margins: right monitor", RightMonitor, Height, Margins, {}, {1280, 0, 1280, 770}},
         {"single monitor: the desktop's work area",
          {0, 0, 1280, 800},
-         kHeight,
+         Height,
          Rect{60, 0, 1220, 770},
          {},
          {60, 0, 1220, 770}},
-        {"no desktop work area, no panels",
-         kRightMonitor,
-         kHeight,
-         std::nullopt,
-         {},
-         kRightMonitor},
+        {"no desktop work area, no panels", RightMonitor, Height, std::nullopt, {}, RightMonitor},
         {"left panel: its monitor",
-         kLeftMonitor,
-         kHeight,
+         LeftMonitor,
+         Height,
          std::nullopt,
          {LeftStrut(60, 0, 799)},
          {60, 0, 1220, 800}},
         {"left panel: the other monitor",
-         kRightMonitor,
-         kHeight,
+         RightMonitor,
+         Height,
          std::nullopt,
          {LeftStrut(60, 0, 799)},
-         kRightMonitor},
+         RightMonitor},
         // A panel on the right monitor's left edge reserves 1340 px from the desktop's left.
         {"panel at the seam: its monitor",
-         kRightMonitor,
-         kHeight,
+         RightMonitor,
+         Height,
          std::nullopt,
          {LeftStrut(1340, 0, 799)},
          {1340, 0, 1220, 800}},
         {"panel at the seam: the monitor it covers",
-         kLeftMonitor,
-         kHeight,
+         LeftMonitor,
+         Height,
          std::nullopt,
          {LeftStrut(1340, 0, 799)},
-         kLeftMonitor},
+         LeftMonitor},
         {"bottom panel on the left only: left",
-         kLeftMonitor,
-         kHeight,
+         LeftMonitor,
+         Height,
          std::nullopt,
          {BottomStrut(30, 0, 1279)},
          {0, 0, 1280, 770}},
         {"bottom panel on the left only: right",
-         kRightMonitor,
-         kHeight,
+         RightMonitor,
+         Height,
          std::nullopt,
          {BottomStrut(30, 0, 1279)},
-         kRightMonitor},
+         RightMonitor},
         {"bottom panel starting at the seam: left",
-         kLeftMonitor,
-         kHeight,
+         LeftMonitor,
+         Height,
          std::nullopt,
          {BottomStrut(30, 1280, 2559)},
-         kLeftMonitor},
+         LeftMonitor},
         {"right panel",
-         kRightMonitor,
-         kHeight,
+         RightMonitor,
+         Height,
          std::nullopt,
          {RightStrut(40, 100, 300)},
          {1280, 0, 1240, 800}},
@@ -108,44 +103,44 @@ TEST(MonitorWorkArea, EachMonitorLessWhatReachesIntoIt) {
          {BottomStrut(30, 1280, 2559)},
          {1280, 200, 1280, 770}},
         {"lower monitor's panel, upper monitor",
-         kLeftMonitor,
+         LeftMonitor,
          1000,
          std::nullopt,
          {BottomStrut(30, 1280, 2559)},
-         kLeftMonitor},
+         LeftMonitor},
         {"strut range misses the monitor",
-         kLeftMonitor,
-         kHeight,
+         LeftMonitor,
+         Height,
          std::nullopt,
          {LeftStrut(60, 800, 900)},
-         kLeftMonitor},
+         LeftMonitor},
         {"desktop work area and panel together",
-         kLeftMonitor,
-         kHeight,
-         kMargins,
+         LeftMonitor,
+         Height,
+         Margins,
          {BottomStrut(50, 0, 1279)},
          {60, 0, 1220, 750}},
         {"desktop work area missing the monitor",
-         kRightMonitor,
-         kHeight,
+         RightMonitor,
+         Height,
          Rect{0, 0, 100, 100},
          {},
-         kRightMonitor},
+         RightMonitor},
         {"panels that leave nothing",
-         kLeftMonitor,
-         kHeight,
+         LeftMonitor,
+         Height,
          std::nullopt,
          {LeftStrut(1000, 0, 799), RightStrut(2000, 0, 799)},
-         kLeftMonitor},
+         LeftMonitor},
         {"thickness past the int range",
-         kLeftMonitor,
-         kHeight,
+         LeftMonitor,
+         Height,
          std::nullopt,
          {LeftStrut(UINT32_MAX, 0, UINT32_MAX), BottomStrut(UINT32_MAX, 0, UINT32_MAX)},
-         kLeftMonitor},
+         LeftMonitor},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MonitorWorkArea(c.monitor, kWidth, c.desktopHeight, c.desktopWorkArea, c.struts),
+        EXPECT_EQ(MonitorWorkArea(c.monitor, Width, c.desktopHeight, c.desktopWorkArea, c.struts),
                   c.expected)
             << c.name;
     }
@@ -153,24 +148,24 @@ TEST(MonitorWorkArea, EachMonitorLessWhatReachesIntoIt) {
 
 TEST(StrutFromValues, PartialWholeOrNone) {
     const std::vector<std::uint32_t> partial = {60, 0, 0, 30, 0, 799, 0, 0, 0, 0, 0, 1279};
-    const std::optional<PanelStrut> fromPartial = StrutFromValues(partial, kWidth, kHeight);
+    const std::optional<PanelStrut> fromPartial = StrutFromValues(partial, Width, Height);
     ASSERT_TRUE(fromPartial);
     EXPECT_EQ(fromPartial->left, 60);
     EXPECT_EQ(fromPartial->bottom, 30);
     EXPECT_EQ(fromPartial->bottomEndX, 1279);
-    EXPECT_EQ(MonitorWorkArea(kRightMonitor, kWidth, kHeight, std::nullopt, {&*fromPartial, 1}),
-              kRightMonitor);
+    EXPECT_EQ(MonitorWorkArea(RightMonitor, Width, Height, std::nullopt, {&*fromPartial, 1}),
+              RightMonitor);
 
     // The older form covers each edge whole: the bottom panel reaches the right monitor too.
     const std::vector<std::uint32_t> whole = {60, 0, 0, 30};
-    const std::optional<PanelStrut> fromWhole = StrutFromValues(whole, kWidth, kHeight);
+    const std::optional<PanelStrut> fromWhole = StrutFromValues(whole, Width, Height);
     ASSERT_TRUE(fromWhole);
-    EXPECT_EQ(MonitorWorkArea(kRightMonitor, kWidth, kHeight, std::nullopt, {&*fromWhole, 1}),
+    EXPECT_EQ(MonitorWorkArea(RightMonitor, Width, Height, std::nullopt, {&*fromWhole, 1}),
               (Rect{1280, 0, 1280, 770}));
 
     for (const std::size_t count : {0U, 1U, 3U, 5U, 11U, 13U}) {
         const std::vector<std::uint32_t> odd(count, 30);
-        EXPECT_FALSE(StrutFromValues(odd, kWidth, kHeight)) << count << " values";
+        EXPECT_FALSE(StrutFromValues(odd, Width, Height)) << count << " values";
     }
 }
 

@@ -73,7 +73,7 @@ private:
     std::vector<fs::path> RecordFiles() const {
         std::vector<fs::path> files;
         for (const auto& entry : fs::directory_iterator(records_)) {
-            if (entry.path().filename().string().rfind("args.", 0) == 0) {
+            if (entry.path().filename().string().starts_with("args.")) {
                 files.push_back(entry.path());
             }
         }

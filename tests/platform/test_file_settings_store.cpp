@@ -290,7 +290,7 @@ TEST_F(FileSettingsTest, FullDiskKeepsTheOldFileUntilSpaceIsFreed) {
     };
     const Case cases[] = {{"replacing", false}, {"in place", true}};
     for (const auto& c : cases) {
-        SmallDisk disk(dir / c.name, 64 * 1024);
+        SmallDisk disk(dir / c.name, std::size_t{64} * 1024);
         if (!disk.Mounted()) {
             GTEST_SKIP() << "mounting a small tmpfs is not permitted here";
         }

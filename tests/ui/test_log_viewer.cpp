@@ -354,7 +354,7 @@ private slots:
         Setup s;
         QByteArray log = Fixture(QStringLiteral("failing.log"));
         const QByteArray line = "a line of a long log, long enough to fill megabytes quickly\n";
-        log += line.repeated(12 * 1024 * 1024 / line.size());
+        log += line.repeated(qsizetype{12} * 1024 * 1024 / line.size());
         log += "! The last error.\n";
         TLogForm* viewer = s.Open(log);
         QVERIFY(WaitUntilRead(viewer));

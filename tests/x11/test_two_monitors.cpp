@@ -12,8 +12,8 @@
 // monitor and whose 30 px bottom bar runs under both; run once with each monitor primary.
 namespace {
 
-const Monitor kLeft{{0, 0, 1280, 800}, {60, 0, 1220, 770}};
-const Monitor kRight{{1280, 0, 1280, 800}, {1280, 0, 1280, 770}};
+const Monitor LeftMonitor{{0, 0, 1280, 800}, {60, 0, 1220, 770}};
+const Monitor RightMonitor{{1280, 0, 1280, 800}, {1280, 0, 1280, 770}};
 
 bool RightIsPrimary() {
     return QGuiApplication::primaryScreen()->geometry().x() == 1280;
@@ -50,8 +50,9 @@ private slots:
 
     void eachMonitorHasItsOwnWorkArea() {
         ProgramFixture program({.realScreen = true});
-        const std::vector<Monitor> expected =
-            RightIsPrimary() ? std::vector{kRight, kLeft} : std::vector{kLeft, kRight};
+        const std::vector<Monitor> expected = RightIsPrimary()
+                                                  ? std::vector{RightMonitor, LeftMonitor}
+                                                  : std::vector{LeftMonitor, RightMonitor};
         QVERIFY(Platform().screen->Monitors() == expected);
     }
 
