@@ -150,7 +150,7 @@ void TStdForm::PlaceStoredPosition() {
             std::vector<Rect> placed;
             for (int i = 0; i < StdForms->Count(); ++i) {
                 if (const TStdForm* window = StdForms->Items(i); window != this) {
-                    const QRect r = window->OuterRect();
+                    const QRect r = window->PlacedOuterRect();
                     placed.push_back({r.x(), r.y(), r.width(), r.height()});
                 }
             }
@@ -175,6 +175,14 @@ void TStdForm::PlaceStoredPosition() {
 
 QRect TStdForm::OuterRect() const {
     return DeviceOuterRect(this, MainForm != nullptr ? DeviceFrameMargins(MainForm) : QMargins());
+}
+
+QRect TStdForm::PlacedOuterRect() const {
+    QRect outer = OuterRect();
+    if (storedPosition_ && !storedPosition_->fromFile) {
+        outer.moveTopLeft(QPoint(storedPosition_->left, storedPosition_->top));
+    }
+    return outer;
 }
 
 bool TStdForm::FrameKnown() const {

@@ -58,6 +58,10 @@ public:
     // settings file). A window not yet framed (hidden since start-up) is given the frame the main
     // window has.
     QRect OuterRect() const;
+    // The outer rectangle where the window is about to be: on a scaled desktop a window shown
+    // but not yet given its exact place stands where the toolkit's rounded geometry put it, a
+    // pixel or so off, and the others snap and keep apart against the place it is about to take.
+    QRect PlacedOuterRect() const;
     // Moves the window's outer top-left corner to the point, in the window system's own pixels;
     // false where the window could only come near, as a window not framed yet on a scaled desktop.
     bool MoveOuter(QPoint position);

@@ -61,7 +61,7 @@ void TStdForm::WMMove() {
         if (window == this) {
             self = windows.size();
         }
-        windows.push_back(ToRect(window->OuterRect()));
+        windows.push_back(ToRect(window == this ? OuterRect() : window->PlacedOuterRect()));
     }
     // During its first load the window is not registered yet; it snaps to the others all the same.
     if (!self) {

@@ -1,3 +1,4 @@
+#include "DeviceGeometry.h"
 #include "Monitors.h"
 #include "PaintedRing.h"
 #include "PlatformServices.h"
@@ -6,9 +7,12 @@
 #include "UnitMain.h"
 #include "XDesktop.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QWindow>
 
 // A 2560 x 1600 screen under openbox (60 px left bar, 30 px bottom panel), run at several scales
 // (QT_SCALE_FACTOR, or Xft.dpi with the toolkit's own scaling). The frame openbox draws is not
@@ -39,6 +43,12 @@ bool Settled(const XServer& x, const QList<TStdForm*>& windows) {
     return std::all_of(windows.begin(), windows.end(), [&x](const TStdForm* w) {
         return !w->isVisible() || ServerOuterRect(x, w) == w->OuterRect();
     });
+}
+
+// Given back by the window manager after it was hidden: no longer in its normal state.
+bool Withdrawn(const XServer& x, const QWidget* w) {
+    const auto state = x.Property(Id(w), "WM_STATE");
+    return !state || state->empty() || (*state)[0] != 1;
 }
 
 bool Overlapping(const QList<QRect>& rects) {
@@ -105,6 +115,38 @@ private slots:
         QCOMPARE(main.topLeft(), QPoint(-1, 0));
         for (int n = 1; n < windows.size(); ++n) {
             QCOMPARE(ServerOuterRect(x, windows.at(n)), main.translated(0, n * main.height()));
+        }
+    }
+
+    // A window shown again stands where the toolkit's rounded geometry puts it until it takes its
+    // exact place; the window manager's report of a move of its neighbour in that moment (as the
+    // main window's late one at start-up) snaps the neighbour to the place the window takes, not to
+    // the rounded one, and the column stays where it was.
+    void aNeighbourMovedWhileAWindowIsShownAgainStaysPut() {
+        if (!DesktopScaled()) {
+            QSKIP("unscaled, a window shown again has no exact place to wait for");
+        }
+        ProgramFixture program({.realScreen = true});
+        const QList<TStdForm*> windows = RegisteredWindows();
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(x, windows), Timeout);
+        QList<QRect> column;
+        for (const TStdForm* w : windows) {
+            column << ServerOuterRect(x, w);
+        }
+        TStdForm* shown = windows.at(1);
+        shown->hide();
+        // Withdrawn by the window manager, as when the user unticks it and ticks it again.
+        QTRY_VERIFY_WITH_TIMEOUT(Withdrawn(x, shown), Timeout);
+        shown->show();
+        // Where showing may put it before it takes its exact place: the toolkit's rounded geometry.
+        shown->windowHandle()->setGeometry(shown->geometry());
+        QMoveEvent reported(MainForm->pos(), MainForm->pos());
+        QCoreApplication::sendEvent(MainForm, &reported);
+        // The shown window back at its exact place, and settled there.
+        QTRY_COMPARE_WITH_TIMEOUT(ServerOuterRect(x, shown), column.at(1), Timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(x, windows), Timeout);
+        for (int n = 0; n < windows.size(); ++n) {
+            QCOMPARE(ServerOuterRect(x, windows.at(n)), column.at(n));
         }
     }
 
