@@ -2,6 +2,7 @@
 #include "Monitors.h"
 #include "PaintedRing.h"
 #include "PlatformServices.h"
+#include "PositionSettings.h"
 #include "ProgramFixture.h"
 #include "ScreenInfo.h"
 #include "UnitMain.h"
@@ -60,19 +61,6 @@ bool Overlapping(const QList<QRect>& rects) {
         }
     }
     return false;
-}
-
-// Sections 0 onwards at the given positions; the window numbered `hidden` is stored hidden.
-QString Positions(const QList<QPoint>& points, int hidden = -1) {
-    QString text;
-    for (int n = 0; n < points.size(); ++n) {
-        text += QStringLiteral("[%1]\nLeft=%2\nTop=%3\nVisible=%4\n")
-                    .arg(n)
-                    .arg(points.at(n).x())
-                    .arg(points.at(n).y())
-                    .arg(n == hidden ? 0 : 1);
-    }
-    return text;
 }
 
 // The Left and Top lines of a settings file, in file order.

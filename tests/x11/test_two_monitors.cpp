@@ -1,4 +1,5 @@
 #include "PlatformServices.h"
+#include "PositionSettings.h"
 #include "ProgramFixture.h"
 #include "ScreenInfo.h"
 #include "UnitMain.h"
@@ -25,19 +26,6 @@ bool Xrandr(const QStringList& args) {
 
 QString RightMonitorName() {
     return RightIsPrimary() ? QStringLiteral("*right") : QStringLiteral("right");
-}
-
-// Sections 0 onwards with the given positions; the window numbered `hidden` is stored hidden.
-QString Positions(const QList<QPoint>& points, int hidden = -1) {
-    QString text;
-    for (int n = 0; n < points.size(); ++n) {
-        text += QStringLiteral("[%1]\nLeft=%2\nTop=%3\nVisible=%4\n")
-                    .arg(n)
-                    .arg(points.at(n).x())
-                    .arg(points.at(n).y())
-                    .arg(n == hidden ? 0 : 1);
-    }
-    return text;
 }
 
 } // namespace
