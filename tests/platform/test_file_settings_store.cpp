@@ -41,6 +41,19 @@ TIniFile OpenSettings(const fs::path& path) {
     return TIniFile(path.string(), std::make_unique<FileSettingsStore>(path.string()));
 }
 
+// A write through `ini` to the file at `path` raises the error naming that file and leaves it as
+// `before`.
+void ExpectWriteRefused(TIniFile& ini, const fs::path& path, const std::string& before,
+                        const char* name) {
+    try {
+        ini.WriteInteger("0", "Left", 2);
+        ADD_FAILURE() << name << ": no error";
+    } catch (const SettingsWriteError& error) {
+        EXPECT_EQ(error.what(), path.string() + " に書き込めません") << name;
+    }
+    EXPECT_EQ(Describe(path), before) << name;
+}
+
 class FileSettingsTest : public testing::Test {
 protected:
     TemporaryFolder temporary;
@@ -106,13 +119,7 @@ TEST_F(FileSettingsTest, FailedWriteRaisesTheFileErrorAndLeavesTheOldFile) {
         const fs::path path = c.prepare(folder);
         const std::string before = Describe(path);
         TIniFile ini = OpenSettings(path);
-        try {
-            ini.WriteInteger("0", "Left", 2);
-            ADD_FAILURE() << c.name << ": no error";
-        } catch (const SettingsWriteError& error) {
-            EXPECT_EQ(error.what(), path.string() + " に書き込めません") << c.name;
-        }
-        EXPECT_EQ(Describe(path), before) << c.name;
+        ExpectWriteRefused(ini, path, before, c.name);
     }
 }
 
@@ -269,13 +276,7 @@ TEST_F(FileSettingsTest, FileThatRefusesChangesRaisesTheErrorAndStaysAsItWas) {
         }
 
         TIniFile ini = OpenSettings(path);
-        try {
-            ini.WriteInteger("0", "Left", 2);
-            ADD_FAILURE() << c.name << ": no error";
-        } catch (const SettingsWriteError& error) {
-            EXPECT_EQ(error.what(), path.string() + " に書き込めません") << c.name;
-        }
-        EXPECT_EQ(Describe(path), before) << c.name;
+        ExpectWriteRefused(ini, path, before, c.name);
 
         fault.Undo();
         ini.WriteInteger("0", "Left", 2);
