@@ -46,7 +46,9 @@ Rect MonitorWorkArea(const Rect& monitor, std::int64_t desktopWidth, std::int64_
                      std::span<const PanelStrut> struts) {
     const Edges whole = Edges::Of(monitor);
     Edges area = whole;
-    if (desktopWorkArea) {
+    // The desktop's one work area is the whole desktop less every panel, so a panel on one
+    // monitor would shrink them all: where panels say what they reserve, they alone count.
+    if (desktopWorkArea && struts.empty()) {
         const Edges desktop = Edges::Of(*desktopWorkArea);
         const Edges cut{std::max(area.left, desktop.left), std::max(area.top, desktop.top),
                         std::min(area.right, desktop.right), std::min(area.bottom, desktop.bottom)};

@@ -29,10 +29,10 @@ struct PanelStrut {
 std::optional<PanelStrut> StrutFromValues(std::span<const std::uint32_t> values,
                                           std::int64_t desktopWidth, std::int64_t desktopHeight);
 
-// One monitor's work area: its rectangle cut down to the desktop's work area when that leaves
-// something, then less each strut that reaches into the monitor from one of its edges. A strut
-// that would cover the monitor wholly on its axis belongs to a monitor further along and is
-// left out; so is a desktop work area that misses the monitor.
+// One monitor's work area: its rectangle less each strut that reaches into the monitor from one
+// of its edges; a strut that would cover the monitor wholly on its axis belongs to a monitor
+// further along and is left out. Without struts, the monitor cut down to the desktop's work area
+// when that leaves something.
 Rect MonitorWorkArea(const Rect& monitor, std::int64_t desktopWidth, std::int64_t desktopHeight,
                      const std::optional<Rect>& desktopWorkArea,
                      std::span<const PanelStrut> struts);

@@ -15,6 +15,8 @@ packages=(
 if [ "${1:-}" = "--test" ]; then
     packages+=(xvfb xauth openbox xdotool x11-utils wmctrl xterm desktop-file-utils clang
                python3 imagemagick)
+    # the window managers of XFCE, GNOME and KDE, whose session services start on a private bus
+    packages+=(xfwm4 mutter kwin-x11 kwin-style-breeze dbus-daemon)
     # xrandr, which splits the test screen into two monitors, and xrdb, which sets Xft.dpi
     packages+=(x11-xserver-utils)
     # a Wayland desktop with Xwayland for tests/e2e/run_wayland_desktop.sh

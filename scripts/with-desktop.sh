@@ -1,21 +1,41 @@
 #!/usr/bin/env bash
-# Runs a command on a private virtual X server (1280x800) with the openbox window manager, whose
-# margins reserve a 60-pixel left bar and a 30-pixel bottom bar so that the work area differs
-# from the screen.
+# Runs a command on a private virtual X server (1280x800) with a window manager and a panel whose
+# bars reserve 60 pixels at the left and 30 at the bottom (their struts), so that the work area
+# differs from the screen.
 #
-# With --two-monitors left|right first, the screen is 2560x800, split into two 1280x800 monitors
+# With --wm NAME first, the window manager is NAME: openbox (the default), xfwm4 (XFCE), mutter
+# (GNOME, in X11 mode) or kwin (KDE), each with its own default settings. The choice is passed on
+# in TESSARO_TEST_WM, so that desktops started inside the command use the same manager.
+#
+# With --two-monitors left|right next, the screen is 2560x800, split into two 1280x800 monitors
 # side by side, the named one primary; the bars lie along the whole screen's edges, so the left
 # bar is on the left monitor and the bottom bar runs under both.
 #
-# With --size WxH first, the one monitor has that size instead (say 2560x1600 for a screen used
-# at 200 %); with --xft-dpi N as well, the X resources give Xft.dpi N, as a desktop set to a larger
+# With --size WxH instead, the one monitor has that size (say 2560x1600 for a screen used at
+# 200 %); with --xft-dpi N as well, the X resources give Xft.dpi N, as a desktop set to a larger
 # scale does. The bars keep their sizes in the server's pixels.
+#
+# With --bars "EDGE:THICKNESS:FIRST:LAST ..." last, the panel has these bars instead (see
+# tests/support/desktop_panel.cpp), for a panel on one monitor only.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 
 usage() {
-    echo "usage: $0 [--two-monitors left|right | --size WxH [--xft-dpi N]] command..." >&2
+    echo "usage: $0 [--wm openbox|xfwm4|mutter|kwin]" \
+        "[--two-monitors left|right | --size WxH [--xft-dpi N]] [--bars SPEC] command..." >&2
     exit 2
 }
+
+wm=${TESSARO_TEST_WM:-openbox}
+if [ "${1:-}" = --wm ]; then
+    wm=${2:-}
+    shift 2 || usage
+fi
+case "$wm" in
+openbox | xfwm4 | mutter | kwin) ;;
+*) usage ;;
+esac
+export TESSARO_TEST_WM=$wm
 
 size=1280x800
 primary=
@@ -40,10 +60,21 @@ case "${1:-}" in
     fi
     ;;
 esac
+width=${size%x*} height=${size#*x}
+default_bars="left:60:0:$((height - 1)) bottom:30:0:$((width - 1))"
+bars=$default_bars
+if [ "${1:-}" = --bars ]; then
+    bars=${2:-}
+    shift 2 || usage
+fi
+[ $# -gt 0 ] || usage
+# Tests that depend on the bars read them here.
+export TESSARO_TEST_BARS=$bars
 
 workdir=$(mktemp -d)
 cleanup() {
     [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
+    [ -n "${panel_pid:-}" ] && kill "$panel_pid" 2>/dev/null || true
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$workdir"
@@ -75,7 +106,26 @@ if [ -n "$xft_dpi" ]; then
     echo "Xft.dpi: $xft_dpi" | xrdb -nocpp -merge
 fi
 
-cat >"$workdir/rc.xml" <<'XML'
+# The panel first, as a session starts it: every window manager then computes its work area
+# from the panel's struts.
+# Built once into build/, and again when its source changes; desktops started side by side each
+# build their own copy and the last rename wins.
+panel=$root/build/desktop_panel
+panel_source=$root/tests/support/desktop_panel.cpp
+if [ ! -x "$panel" ] || [ "$panel_source" -nt "$panel" ]; then
+    mkdir -p "$root/build"
+    g++ -std=c++20 -O1 -o "$workdir/desktop_panel" "$panel_source" -lxcb
+    mv -f "$workdir/desktop_panel" "$panel"
+fi
+# shellcheck disable=SC2086 # one argument per bar
+"$panel" $bars &
+panel_pid=$!
+
+# Session-bus services the desktops' managers ask for; the accessibility bus only slows them.
+export NO_AT_BRIDGE=1 GTK_A11Y=none
+case "$wm" in
+openbox)
+    cat >"$workdir/rc.xml" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <resistance><strength>0</strength><screen_edge_strength>0</screen_edge_strength></resistance>
@@ -83,12 +133,16 @@ cat >"$workdir/rc.xml" <<'XML'
   <placement><policy>Smart</policy></placement>
   <theme><name>Clearlooks</name></theme>
   <desktops><number>1</number></desktops>
-  <margins><top>0</top><bottom>30</bottom><left>60</left><right>0</right></margins>
 </openbox_config>
 XML
-openbox --config-file "$workdir/rc.xml" >"$workdir/openbox.log" 2>&1 &
+    openbox --config-file "$workdir/rc.xml" >"$workdir/wm.log" 2>&1 &
+    ;;
+xfwm4) dbus-run-session -- xfwm4 --compositor=off >"$workdir/wm.log" 2>&1 & ;;
+mutter) dbus-run-session -- mutter --x11 --replace >"$workdir/wm.log" 2>&1 & ;;
+kwin) dbus-run-session -- kwin_x11 --replace >"$workdir/wm.log" 2>&1 & ;;
+esac
 wm_pid=$!
-# A loaded machine can take a while to start openbox; the tests mean nothing without it.
+# A loaded machine can take a while to start a window manager; the tests mean nothing without it.
 wm_ready=no
 for _ in $(seq 600); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { wm_ready=yes; break; }
@@ -96,12 +150,16 @@ for _ in $(seq 600); do
     sleep 0.1
 done
 if [ "$wm_ready" != yes ]; then
-    echo "openbox did not start on $DISPLAY" >&2
-    cat "$workdir/openbox.log" >&2
+    echo "$wm did not start on $DISPLAY" >&2
+    cat "$workdir/wm.log" >&2
     exit 1
 fi
-width=${size%x*} height=${size#*x}
-work_area="60, 0, $((width - 60)), $((height - 30))"
-xprop -root _NET_WORKAREA 2>/dev/null | grep -q "$work_area" || sleep 0.5
+# The manager has taken the panel's struts into its work area.
+work_area="= 60, 0, $((width - 60)), $((height - 30))"
+[ "$bars" = "$default_bars" ] || work_area="= "
+for _ in $(seq 100); do
+    xprop -root _NET_WORKAREA 2>/dev/null | grep -q -- "$work_area" && break
+    sleep 0.1
+done
 
 "$@"

@@ -57,6 +57,7 @@ void StartProgram(const std::string& settingsPath, const std::vector<std::string
     // The window manager may have activated a window while start-up still made the others.
     MoveActiveFrame(QApplication::activeWindow());
     IgnoreWindowManagerKeyboardGrabs();
+    ReturnFocusFromClosedModalWindows();
 }
 
 void FinishProgram() {

@@ -46,6 +46,9 @@ void TMainForm::MainFormCreate(const std::vector<std::string>& args) {
     SetColorCode(colorCode);
     SetStayOnTop(stayOnTop);
     storedMain_ = MainValues(colorCode, stayOnTop);
+    // Window managers focus the last window mapped, or none at all (mutter, for a program started
+    // from a shell): the program the user just started starts with its main window.
+    activateWindow();
     if (const std::optional<std::string> file = CommandLineSourceFile(args)) {
         SetSourceFile(*file);
         // Reports its own errors, so that start-up goes on.
@@ -100,8 +103,14 @@ void TMainForm::SetColorCode(int code) {
 
 void TMainForm::SetStayOnTop(bool flag) {
     TStdForm::SetStayOnTop(flag);
+    // Each window directly above the one before it rather than raised in turn: window managers
+    // that focus a raised window would take the focus from the window the user clicked.
+    const QWidget* below = this;
     for (int i = 0; i < SubForms.Count(); ++i) {
-        SubForms.Items(i)->SetStayOnTop(flag);
+        TStdForm* sub = SubForms.Items(i);
+        sub->StayOnTop = flag;
+        SetWindowStayOnTop(sub, flag, below);
+        below = sub->isVisible() ? sub : below;
     }
     // An open dialog or message box stays above the windows it blocks.
     RaiseModalWindows();

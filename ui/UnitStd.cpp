@@ -56,7 +56,7 @@ void ShowSettingsDialog(QDialog* dialog) {
 
 } // namespace
 
-TStdForm::TStdForm(QWidget* owner) : QWidget(owner, Qt::Tool) {
+TStdForm::TStdForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     BuildDesign();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <optional>
 #include <string>
@@ -48,6 +49,11 @@ public:
 
     // Snaps the window onto the work area's edges and the other windows' edges nearby.
     void WMMove();
+    // Snaps once a move by the window manager has ended: no further move for a short time and no
+    // mouse button held. Window managers report a caption drag differently (once at the release,
+    // at every motion without one at the release, or the last again at the release), and a snap
+    // made while the drag goes on is undone by the drag.
+    void SnapWhenMoveEnds();
     // Settles the loaded position: a shown window once the window system has mapped and framed
     // it, a hidden one at once, with the frame it will have.
     void SettleWhenShown();
@@ -177,6 +183,8 @@ private:
     TIniWrites storedSection_;
 
     RunProgress runProgress_;
+    // Runs the snapping rule once a move by the window manager has ended.
+    QTimer moveEnd_;
 };
 
 // The registry of button windows in creation order; it refers to the windows, never owns them.

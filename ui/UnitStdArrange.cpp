@@ -14,6 +14,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,11 @@ namespace {
 
 Rect ToRect(const QRect& r) {
     return Rect{r.x(), r.y(), r.width(), r.height()};
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return QRect(a.left, a.top, a.width, a.height)
+        .intersects(QRect(b.left, b.top, b.width, b.height));
 }
 
 std::optional<ArrowKey> ArrowKeyOf(int key) {
@@ -40,12 +46,36 @@ std::optional<ArrowKey> ArrowKeyOf(int key) {
 
 } // namespace
 
-void TStdForm::moveEvent(QMoveEvent* /*event*/) {
+void TStdForm::moveEvent(QMoveEvent* event) {
     // While the window manager maps a window its outer geometry is unknown, and the moves it
     // reports then are not the user's: the window snaps once it is mapped (SettleWhenShown).
-    if (windowHandle() != nullptr && windowHandle()->isExposed()) {
+    if (windowHandle() == nullptr || !windowHandle()->isExposed()) {
+        return;
+    }
+    // The window system reports the window manager's moves; the program's own arrive at once.
+    if (event->spontaneous()) {
+        SnapWhenMoveEnds();
+    } else {
         WMMove();
     }
+}
+
+void TStdForm::SnapWhenMoveEnds() {
+    // Short enough to look immediate after a release, long enough to span the reports of a drag.
+    constexpr int QuietMs = 100;
+    if (!moveEnd_.isSingleShot()) {
+        moveEnd_.setSingleShot(true);
+        moveEnd_.setInterval(QuietMs);
+        connect(&moveEnd_, &QTimer::timeout, this, [this] {
+            // A window manager that reports no move at the release: wait for the release.
+            if (PointerButtonHeld()) {
+                moveEnd_.start();
+            } else {
+                WMMove();
+            }
+        });
+    }
+    moveEnd_.start();
 }
 
 void TStdForm::WMMove() {
@@ -85,6 +115,7 @@ void TStdForm::SettleWhenShown() {
 
 void TStdForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    KeepButtonWindowAtHand(this);
     // A window hidden since start-up whose loaded position waits for the window system's place.
     if (storedPosition_) {
         QTimer::singleShot(0, this, [this] {
@@ -108,10 +139,24 @@ void TStdForm::hideEvent(QHideEvent* event) {
 void TStdForm::BringOntoItsMonitor() {
     const std::vector<Monitor> monitors = Platform().screen->Monitors();
     const Rect frame = ToRect(OuterRect());
-    if (!LiesWhollyOnAMonitor(frame, monitors)) {
-        const Point target = WhollyOnItsMonitor(frame, monitors);
-        MoveOuter(QPoint(target.x, target.y));
+    if (LiesWhollyOnAMonitor(frame, monitors)) {
+        return;
     }
+    Point target = WhollyOnItsMonitor(frame, monitors);
+    // Windows from a monitor that went away would come to the same places at its edge: one that
+    // would cover another keeps apart from the others, as after a change of scale.
+    const Rect landing{target.x, target.y, frame.width, frame.height};
+    std::vector<Rect> others;
+    for (int i = 0; i < StdForms->Count(); ++i) {
+        if (const TStdForm* window = StdForms->Items(i); window != this) {
+            others.push_back(ToRect(window->PlacedOuterRect()));
+        }
+    }
+    if (std::any_of(others.begin(), others.end(),
+                    [&landing](const Rect& other) { return Overlap(landing, other); })) {
+        target = KeptApart(landing, others, monitors);
+    }
+    MoveOuter(QPoint(target.x, target.y));
 }
 
 void TStdForm::keyPressEvent(QKeyEvent* event) {

@@ -1,11 +1,17 @@
 #include "DesktopIntegration.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
+#include <QTimer>
 #include <QTranslator>
+#include <QWidget>
+#include <algorithm>
 #include <xcb/xcb.h>
 
 namespace {
@@ -23,7 +29,42 @@ public:
     }
 };
 
+class FocusReturn final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Hide) {
+            return false;
+        }
+        const auto* window = qobject_cast<QWidget*>(watched);
+        if (window == nullptr || !window->isWindow() || !window->isModal() ||
+            window->parentWidget() == nullptr) {
+            return false;
+        }
+        // Unless another window of the program has taken the focus meanwhile.
+        const QPointer<QWidget> owner = window->parentWidget()->window();
+        QTimer::singleShot(0, owner, [owner] {
+            if (owner && owner->isVisible() && QApplication::activeWindow() == nullptr) {
+                owner->activateWindow();
+            }
+        });
+        return false;
+    }
+};
+
 } // namespace
+
+void ReturnFocusFromClosedModalWindows() {
+    QCoreApplication* application = QCoreApplication::instance();
+    const QObjectList& children = application->children();
+    if (std::none_of(children.begin(), children.end(), [](const QObject* child) {
+            return dynamic_cast<const FocusReturn*>(child) != nullptr;
+        })) {
+        application->installEventFilter(new FocusReturn(application));
+    }
+}
 
 void IgnoreWindowManagerKeyboardGrabs() {
     static WindowManagerGrabFilter filter;

@@ -5,6 +5,11 @@
 // focus, which would make the windows translucent while the user moves one of them.
 void IgnoreWindowManagerKeyboardGrabs();
 
+// Gives the focus back to the window a dialog or message box was opened from when it closes.
+// Window managers differ in where they put the focus then: openbox never gives it to an ordinary
+// window kept out of the task bar, as the button windows are, and leaves it nowhere.
+void ReturnFocusFromClosedModalWindows();
+
 // Installs Qt's Japanese translations of its own texts (the file dialog, the edit menus) whatever
 // the locale, as every other text of the program is Japanese; without them the texts stay English.
 void InstallQtTranslations();

@@ -1,5 +1,7 @@
 #include "WindowAttributes.h"
 
+#include "X11Connection.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 #include <xcb/xcb.h>
@@ -42,33 +45,21 @@ int ModalDepth(const QWidget* window) {
 // window menu, another program), and Qt tells it the state only when the window's flags change.
 // Changing them back and forth instead would make Qt re-create the window at its next showing.
 void RequestAboveState(const QWindow* window) {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    // Other platforms may offer the interface without an X connection.
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr ||
-        x11->connection() == nullptr) {
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr) {
         return;
     }
-    xcb_connection_t* connection = x11->connection();
-    const auto atom = [connection](const char* name) {
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
-            xcb_intern_atom_reply(
-                connection,
-                xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name), nullptr),
-            &free);
-        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    };
     constexpr uint32_t Add = 1;
     constexpr uint32_t FromApplication = 1;
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = static_cast<xcb_window_t>(window->winId());
-    event.type = atom("_NET_WM_STATE");
+    event.type = X11Atom("_NET_WM_STATE");
     event.data.data32[0] = Add;
-    event.data.data32[1] = atom("_NET_WM_STATE_ABOVE");
+    event.data.data32[1] = X11Atom("_NET_WM_STATE_ABOVE");
     event.data.data32[3] = FromApplication;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_send_event(connection, 0, root,
+    xcb_send_event(connection, 0, X11Root(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
 }
@@ -95,9 +86,117 @@ protected:
     }
 };
 
+void RestoreAtOnceWhenMinimised(QWidget* window) {
+    const QObjectList& children = window->children();
+    if (std::none_of(children.begin(), children.end(), [](const QObject* child) {
+            return dynamic_cast<const RestoreWhenMinimised*>(child) != nullptr;
+        })) {
+        window->installEventFilter(new RestoreWhenMinimised(window));
+    }
+}
+
+// Adds states to the _NET_WM_STATE of a window not mapped yet, which the window manager reads
+// when it maps the window; Qt adds its own to what it finds there.
+void AddStatesBeforeMapping(const QWidget* window, std::initializer_list<const char*> names) {
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr) {
+        return;
+    }
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t property = X11Atom("_NET_WM_STATE");
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, id, property, XCB_ATOM_ATOM, 0, 1024),
+            nullptr),
+        &std::free);
+    std::vector<xcb_atom_t> states;
+    if (reply && reply->format == 32) {
+        const auto* items = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        states.assign(items, items + xcb_get_property_value_length(reply.get()) / 4);
+    }
+    for (const char* name : names) {
+        if (const xcb_atom_t state = X11Atom(name);
+            std::find(states.begin(), states.end(), state) == states.end()) {
+            states.push_back(state);
+        }
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, property, XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(states.size()), states.data());
+}
+
+// The managed windows from the bottom of the window manager's stacking to the top.
+std::vector<xcb_window_t> Stacking(xcb_connection_t* connection) {
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, X11Root(),
+                                                X11Atom("_NET_CLIENT_LIST_STACKING"),
+                                                XCB_ATOM_WINDOW, 0, 16384),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->format != 32) {
+        return {};
+    }
+    const auto* items = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    return {items, items + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+bool IsProgramWindow(xcb_window_t id) {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [id](const QWidget* w) {
+        return w->isVisible() && w->windowHandle() != nullptr &&
+               static_cast<xcb_window_t>(w->windowHandle()->winId()) == id;
+    });
+}
+
+// Brings a shown window to the top of the stacking, or directly above `below`. Above a window of
+// the program on top already, the window is stacked directly above it rather than raised: some
+// window managers (xfwm4) give the focus to a window that is raised, which would take it from the
+// window the user clicked while the program puts its windows back on top.
+void BringToTop(QWidget* window, const QWidget* below) {
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr) {
+        window->raise();
+        return;
+    }
+    const auto id = static_cast<xcb_window_t>(window->windowHandle()->winId());
+    xcb_window_t sibling = XCB_WINDOW_NONE;
+    if (below != nullptr && below->isVisible() && below->windowHandle() != nullptr) {
+        sibling = static_cast<xcb_window_t>(below->windowHandle()->winId());
+    } else {
+        const std::vector<xcb_window_t> stacking = Stacking(connection);
+        if (!stacking.empty() && stacking.back() == id) {
+            return;
+        }
+        if (stacking.empty() || !IsProgramWindow(stacking.back())) {
+            window->raise();
+            return;
+        }
+        sibling = stacking.back();
+    }
+    // Window managers take a restack beside a sibling from the window manager's protocol; the
+    // request answers the user's click, so it comes as a pager's would.
+    constexpr uint32_t FromPager = 2;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = id;
+    event.type = X11Atom("_NET_RESTACK_WINDOW");
+    event.data.data32[0] = FromPager;
+    event.data.data32[1] = sibling;
+    event.data.data32[2] = XCB_STACK_MODE_ABOVE;
+    xcb_send_event(connection, 0, X11Root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+}
+
 } // namespace
 
-void SetWindowStayOnTop(QWidget* window, bool onTop) {
+void KeepButtonWindowAtHand(QWidget* window) {
+    AddStatesBeforeMapping(window, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
+    RestoreAtOnceWhenMinimised(window);
+}
+
+void SetWindowStayOnTop(QWidget* window, bool onTop, const QWidget* below) {
     Qt::WindowFlags flags = window->windowFlags();
     const bool wasOnTop = flags.testFlag(Qt::WindowStaysOnTopHint);
     flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
@@ -112,7 +211,7 @@ void SetWindowStayOnTop(QWidget* window, bool onTop) {
     // A window already out of the band keeps its place: otherwise every return to the program
     // would raise all six windows above the other applications' ones.
     if (window->isVisible() && (onTop || wasOnTop)) {
-        window->raise();
+        BringToTop(window, below);
     }
 }
 
@@ -120,7 +219,7 @@ void KeepModalWindowOnTop(QWidget* window) {
     if (ProgramUsesBand()) {
         window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     }
-    window->installEventFilter(new RestoreWhenMinimised(window));
+    RestoreAtOnceWhenMinimised(window);
 }
 
 void RaiseModalWindows() {
@@ -138,7 +237,7 @@ void RaiseModalWindows() {
     });
     const bool band = ProgramUsesBand();
     for (QWidget* w : modal) {
-        SetWindowStayOnTop(w, band);
+        SetWindowStayOnTop(w, band, nullptr);
         w->raise();
     }
     FlushWindowSystem();

@@ -3,8 +3,9 @@
 class QWidget;
 
 // Puts a window into the stay-on-top band, or takes it out, without hiding, moving or
-// re-creating it. A shown window that is or was in the band is brought to the top of its band.
-void SetWindowStayOnTop(QWidget* window, bool onTop);
+// re-creating it. A shown window that is or was in the band is brought to the top of its band, or
+// stacked directly above `below` (a shown window of the program) when that is given.
+void SetWindowStayOnTop(QWidget* window, bool onTop, const QWidget* below = nullptr);
 // Readies a dialog or message box before it opens: in the stay-on-top band whenever a window of
 // the program is, so that it opens above every window of the program, and restored at once when
 // the window manager minimises it, which would leave the program blocked by a window out of reach.
@@ -12,6 +13,12 @@ void KeepModalWindowOnTop(QWidget* window);
 // Puts the open modal windows back above the program's other windows after these were restacked
 // or shown, each dialog below the boxes it opened, and into the band when the program uses it.
 void RaiseModalWindows();
+// Readies one of the program's button windows before each showing: kept out of the task bar and
+// the pager (window managers drop these states when a window is hidden), and restored at once when
+// the window manager minimises it, as nothing of the program would bring it back. The windows are
+// ordinary top-level ones, not utility windows: KWin hides the utility windows of an inactive
+// application, and the windows are drop targets while another application is active.
+void KeepButtonWindowAtHand(QWidget* window);
 // Half-transparent (127 of 255) or opaque.
 void SetWindowTranslucent(QWidget* window, bool translucent);
 // Sends pending window-system requests now: changes made outside an input event would otherwise

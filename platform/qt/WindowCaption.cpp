@@ -1,5 +1,7 @@
 #include "WindowCaption.h"
 
+#include "X11Connection.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QString>
@@ -12,25 +14,15 @@
 
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    const auto cookie =
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
 // Qt's X11 window names an empty caption after the application: the name is written empty again.
 void ClearX11Name(QWidget* window) {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (QGuiApplication::platformName() != QStringLiteral("xcb") || x11 == nullptr ||
-        x11->connection() == nullptr || !window->testAttribute(Qt::WA_WState_Created)) {
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr || !window->testAttribute(Qt::WA_WState_Created)) {
         return;
     }
-    xcb_connection_t* connection = x11->connection();
-    xcb_change_property(
-        connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
-        Atom(connection, "_NET_WM_NAME"), Atom(connection, "UTF8_STRING"), 8, 0, nullptr);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                        static_cast<xcb_window_t>(window->winId()), X11Atom("_NET_WM_NAME"),
+                        X11Atom("UTF8_STRING"), 8, 0, nullptr);
     xcb_flush(connection);
 }
 

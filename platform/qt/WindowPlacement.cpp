@@ -1,6 +1,7 @@
 #include "WindowPlacement.h"
 
 #include "DeviceGeometry.h"
+#include "X11Connection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,14 +17,12 @@ namespace {
 
 // Where the X server has the window's client area, in screen coordinates.
 std::optional<QPoint> ServerPosition(const QWidget* window) {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (QGuiApplication::platformName() != QStringLiteral("xcb") || x11 == nullptr ||
-        x11->connection() == nullptr) {
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr) {
         return std::nullopt;
     }
-    xcb_connection_t* connection = x11->connection();
     const xcb_window_t id = static_cast<xcb_window_t>(window->winId());
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_window_t root = X11Root();
     const std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> reply(
         xcb_translate_coordinates_reply(
             connection, xcb_translate_coordinates(connection, id, root, 0, 0), nullptr),
@@ -44,4 +43,17 @@ void WaitUntilPlaced(QWidget* window) {
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
+}
+
+bool PointerButtonHeld() {
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr) {
+        return QGuiApplication::mouseButtons() != Qt::NoButton;
+    }
+    const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> reply(
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, X11Root()), nullptr),
+        &std::free);
+    constexpr uint16_t Buttons =
+        XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3;
+    return reply && (reply->mask & Buttons) != 0;
 }

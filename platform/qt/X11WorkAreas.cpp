@@ -1,11 +1,15 @@
 #include "X11WorkAreas.h"
 
 #include "WorkAreas.h"
+#include "X11Connection.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QWindow>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -18,12 +22,6 @@ struct FreeDeleter {
 };
 
 template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
-
-xcb_atom_t ExistingAtom(xcb_connection_t* c, const char* name) {
-    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
 
 // A property's 32-bit values, asked for at construction; none when the property or its name
 // does not exist or its items are not 32-bit.
@@ -72,13 +70,104 @@ std::optional<Rect> DesktopWorkArea(std::span<const std::uint32_t> workAreas,
                 static_cast<int>(area[3])};
 }
 
+bool IsOwnWindow(xcb_window_t id) {
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.begin(), windows.end(), [id](const QWindow* w) {
+        return w->handle() != nullptr && static_cast<xcb_window_t>(w->winId()) == id;
+    });
+}
+
+// What the window manager and the panels reserve of the desktop.
+struct Reservations {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::optional<Rect> desktop;
+    std::vector<PanelStrut> struts;
+};
+
+Reservations ReadReservations(xcb_connection_t* c, const xcb_screen_t* screen) {
+    const xcb_window_t root = screen->root;
+    const xcb_atom_t strutPartialAtom = X11Atom("_NET_WM_STRUT_PARTIAL");
+    const xcb_atom_t strutAtom = X11Atom("_NET_WM_STRUT");
+    Property32 workAreas(c, root, X11Atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL);
+    Property32 currentDesktop(c, root, X11Atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
+    Property32 clients(c, root, X11Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+
+    Reservations read;
+    read.width = screen->width_in_pixels;
+    read.height = screen->height_in_pixels;
+    for (const xcb_window_t client : clients.Values()) {
+        // Told when a panel changes its strut; the program's own windows keep Qt's selection.
+        if (!IsOwnWindow(client)) {
+            const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_change_window_attributes(c, client, XCB_CW_EVENT_MASK, &events);
+        }
+        Property32 partial(c, client, strutPartialAtom, XCB_ATOM_CARDINAL);
+        Property32 whole(c, client, strutAtom, XCB_ATOM_CARDINAL);
+        std::optional<PanelStrut> strut =
+            StrutFromValues(partial.Values(), read.width, read.height);
+        if (!strut) {
+            strut = StrutFromValues(whole.Values(), read.width, read.height);
+        }
+        if (strut) {
+            read.struts.push_back(*strut);
+        }
+    }
+    read.desktop = DesktopWorkArea(workAreas.Values(), currentDesktop.Values());
+    return read;
+}
+
+// The reservations as last read, read again only after the window manager or a panel changed
+// one of the properties they come from: moves of the windows ask the server nothing.
+class ReservationCache final : public QAbstractNativeEventFilter {
+public:
+    const Reservations& Get(xcb_connection_t* c, const xcb_screen_t* screen) {
+        if (!filtering_) {
+            QCoreApplication::instance()->installNativeEventFilter(this);
+            filtering_ = true;
+        }
+        if (!current_) {
+            current_ = ReadReservations(c, screen);
+            ++reads_;
+        }
+        return *current_;
+    }
+
+    int Reads() const { return reads_; }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t") {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const xcb_atom_t atom =
+                reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom;
+            for (const char* name : {"_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "_NET_CLIENT_LIST",
+                                     "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT"}) {
+                if (atom == X11Atom(name)) {
+                    current_.reset();
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    bool filtering_ = false;
+    std::optional<Reservations> current_;
+    int reads_ = 0;
+};
+
+ReservationCache& Cache() {
+    static ReservationCache cache;
+    return cache;
+}
+
 } // namespace
 
 void ApplyX11WorkAreas(std::vector<Monitor>& monitors) {
-    const auto* x11 = qGuiApp != nullptr
-                          ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                          : nullptr;
-    xcb_connection_t* c = x11 != nullptr ? x11->connection() : nullptr;
+    xcb_connection_t* c = X11Connection();
     if (c == nullptr) {
         return;
     }
@@ -86,33 +175,16 @@ void ApplyX11WorkAreas(std::vector<Monitor>& monitors) {
     if (screen == nullptr) {
         return;
     }
-    const xcb_window_t root = screen->root;
-    const xcb_atom_t strutPartialAtom = ExistingAtom(c, "_NET_WM_STRUT_PARTIAL");
-    const xcb_atom_t strutAtom = ExistingAtom(c, "_NET_WM_STRUT");
-    Property32 workAreas(c, root, ExistingAtom(c, "_NET_WORKAREA"), XCB_ATOM_CARDINAL);
-    Property32 currentDesktop(c, root, ExistingAtom(c, "_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
-    Property32 clients(c, root, ExistingAtom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
-
-    const std::int64_t width = screen->width_in_pixels;
-    const std::int64_t height = screen->height_in_pixels;
-    std::vector<PanelStrut> struts;
-    for (const xcb_window_t client : clients.Values()) {
-        Property32 partial(c, client, strutPartialAtom, XCB_ATOM_CARDINAL);
-        Property32 whole(c, client, strutAtom, XCB_ATOM_CARDINAL);
-        std::optional<PanelStrut> strut = StrutFromValues(partial.Values(), width, height);
-        if (!strut) {
-            strut = StrutFromValues(whole.Values(), width, height);
-        }
-        if (strut) {
-            struts.push_back(*strut);
-        }
-    }
-    const std::optional<Rect> desktop =
-        DesktopWorkArea(workAreas.Values(), currentDesktop.Values());
-    if (!desktop && struts.empty()) {
+    const Reservations& reserved = Cache().Get(c, screen);
+    if (!reserved.desktop && reserved.struts.empty()) {
         return;
     }
     for (Monitor& monitor : monitors) {
-        monitor.workArea = MonitorWorkArea(monitor.screen, width, height, desktop, struts);
+        monitor.workArea = MonitorWorkArea(monitor.screen, reserved.width, reserved.height,
+                                           reserved.desktop, reserved.struts);
     }
+}
+
+int X11WorkAreaReads() {
+    return Cache().Reads();
 }

@@ -87,17 +87,22 @@ class DesktopTest(unittest.TestCase):
         return sorted(windows, key=lambda w: w.frame_position()[1]), height
 
     def test_first_start(self):
-        """Without a settings file: six tool windows titled "LATEX" in the stay-on-top band, the
-        main window snapped into the work area and the others in a column below it; closing the
-        main window ends the program and writes every section in window order."""
+        """Without a settings file: six windows titled "LATEX" in the stay-on-top band, ordinary
+        windows (no window manager hides them while another application is active) out of the
+        task bar and the pager, the main window snapped into the work area and the others in a
+        column below it; closing the main window ends the program and writes every section in
+        window order."""
         self.assertEqual(work_area(), (60, 0, 1220, 770))
         windows, height = self.start_without_settings()
         self.assertEqual(len(windows), 6)
         for window in windows:
             self.assertEqual(window.property("WM_NAME"), ["LATEX"])
             self.assertEqual(window.property("_NET_WM_WINDOW_TYPE")[0],
-                             "_NET_WM_WINDOW_TYPE_UTILITY")
-            self.assertIn("_NET_WM_STATE_ABOVE", window.property("_NET_WM_STATE"))
+                             "_NET_WM_WINDOW_TYPE_NORMAL")
+            self.assertIsNone(window.property("WM_TRANSIENT_FOR"))
+            for state in ("_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR",
+                          "_NET_WM_STATE_SKIP_PAGER"):
+                self.assertIn(state, window.property("_NET_WM_STATE"))
             self.assertEqual(window.client_geometry()[2:], (115, 50))
 
         windows[0].close()

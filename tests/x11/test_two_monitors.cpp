@@ -3,6 +3,8 @@
 #include "ProgramFixture.h"
 #include "ScreenInfo.h"
 #include "UnitMain.h"
+#include "X11WorkAreas.h"
+#include "XDesktop.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -15,6 +17,11 @@ namespace {
 
 const Monitor LeftMonitor{{0, 0, 1280, 800}, {60, 0, 1220, 770}};
 const Monitor RightMonitor{{1280, 0, 1280, 800}, {1280, 0, 1280, 770}};
+
+// The test desktop's panel has a third bar, 30 px high, along the top of the right monitor only.
+bool TopPanelOnTheRight() {
+    return qEnvironmentVariable("TESSARO_TEST_BARS").contains(QStringLiteral("top:30:1280:2559"));
+}
 
 bool RightIsPrimary() {
     return QGuiApplication::primaryScreen()->geometry().x() == 1280;
@@ -38,10 +45,66 @@ private slots:
 
     void eachMonitorHasItsOwnWorkArea() {
         ProgramFixture program({.realScreen = true});
-        const std::vector<Monitor> expected = RightIsPrimary()
-                                                  ? std::vector{RightMonitor, LeftMonitor}
-                                                  : std::vector{LeftMonitor, RightMonitor};
+        const Monitor right = TopPanelOnTheRight()
+                                  ? Monitor{RightMonitor.screen, {1280, 30, 1280, 740}}
+                                  : RightMonitor;
+        const std::vector<Monitor> expected =
+            RightIsPrimary() ? std::vector{right, LeftMonitor} : std::vector{LeftMonitor, right};
         QVERIFY(Platform().screen->Monitors() == expected);
+    }
+
+    // Moves ask the X server nothing about the work areas; a panel's change of its strut is seen
+    // at the next move.
+    void workAreasAreReadOnlyWhenTheyChange() {
+        ProgramFixture program({.realScreen = true});
+        TStdForm* window = MainForm->SubForms.Items(2);
+        const auto leftWorkArea = [] {
+            for (const Monitor& monitor : Platform().screen->Monitors()) {
+                if (monitor.screen.left == 0) {
+                    return monitor.workArea;
+                }
+            }
+            return Rect{};
+        };
+        QCOMPARE(leftWorkArea().left, 60);
+        const int reads = X11WorkAreaReads();
+        for (int step = 0; step < 10; ++step) {
+            window->move(300 + 20 * step, 300);
+        }
+        QCOMPARE(X11WorkAreaReads(), reads);
+
+        QString panel;
+        QVERIFY(Run(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--name"),
+                     QStringLiteral("^test panel left$")},
+                    &panel));
+        const auto setLeftStrut = [&panel](int width) {
+            return Run(QStringLiteral("xprop"),
+                       {QStringLiteral("-id"), panel.trimmed(), QStringLiteral("-f"),
+                        QStringLiteral("_NET_WM_STRUT_PARTIAL"), QStringLiteral("32c"),
+                        QStringLiteral("-set"), QStringLiteral("_NET_WM_STRUT_PARTIAL"),
+                        QStringLiteral("%1,0,0,0,0,799,0,0,0,0,0,0").arg(width)});
+        };
+        QVERIFY(setLeftStrut(100));
+        QTRY_COMPARE(leftWorkArea().left, 100);
+        QCOMPARE(X11WorkAreaReads(), reads + 1);
+        QVERIFY(setLeftStrut(60));
+        QTRY_COMPARE(leftWorkArea().left, 60);
+    }
+
+    // The window manager's one work area for the desktop leaves the top 30 px out everywhere; the
+    // panel's strut says that they are taken on the right monitor only.
+    void aPanelOnOneMonitorLeavesTheOtherAlone() {
+        if (!TopPanelOnTheRight()) {
+            QSKIP("the test desktop has no panel on one monitor only");
+        }
+        ProgramFixture program({.realScreen = true});
+        TStdForm* window = MainForm->SubForms.Items(2);
+        for (const auto& [start, expected] : {std::pair{QPoint(300, 4), QPoint(300, 0)},
+                                              std::pair{QPoint(1500, 36), QPoint(1500, 30)}}) {
+            window->move(start);
+            QTRY_COMPARE(window->pos(), expected);
+        }
     }
 
     void snapsToTheMonitorItIsOn_data() {
@@ -123,6 +186,33 @@ private slots:
             QCOMPARE(sub->pos(), corner + QPoint(0, (n + 1) * 71));
             QVERIFY(primary.intersects(sub->frameGeometry()));
         }
+    }
+
+    // Two windows that come to the same place at the left monitor's edge keep apart. It unplugs
+    // the right monitor, and plugs it in again at the end.
+    void windowsOfAnUnpluggedMonitorKeepApart() {
+        ProgramFixture program(
+            {.settingsText = Positions(
+                 {{500, 500}, {1300, 100}, {1600, 100}, {300, 100}, {300, 200}, {300, 300}}),
+             .realScreen = true});
+        const TStdForm* first = MainForm->SubForms.Items(0);
+        const TStdForm* second = MainForm->SubForms.Items(1);
+        QVERIFY(Xrandr({QStringLiteral("--delmonitor"), QStringLiteral("right")}));
+        const auto restore = qScopeGuard([] {
+            Xrandr({QStringLiteral("--setmonitor"), RightMonitorName(),
+                    QStringLiteral("1280/338x800/211+1280+0"), QStringLiteral("none")});
+            QTRY_COMPARE(QGuiApplication::screens().size(), 2);
+        });
+        QTRY_COMPARE(QGuiApplication::screens().size(), 1);
+        const QRect left(0, 0, 1280, 800);
+        QTRY_VERIFY(left.contains(first->frameGeometry()) &&
+                    left.contains(second->frameGeometry()));
+        QTRY_VERIFY2(!first->frameGeometry().intersects(second->frameGeometry()),
+                     qPrintable(QStringLiteral("%1,%2 and %3,%4")
+                                    .arg(first->x())
+                                    .arg(first->y())
+                                    .arg(second->x())
+                                    .arg(second->y())));
     }
 
     // Last: it unplugs the right monitor, and plugs it in again at the end.

@@ -63,9 +63,17 @@ public:
         return states && std::find(states->begin(), states->end(), atom) != states->end();
     }
 
-    // The managed windows from the bottom of the window manager's stacking to the top.
+    // The managed windows from the bottom of the window manager's stacking to the top; the test
+    // desktop's panel, which window managers keep above every window, left out.
     std::vector<uint32_t> Stacking() const {
-        return Property(Root(), "_NET_CLIENT_LIST_STACKING").value_or(std::vector<uint32_t>{});
+        std::vector<uint32_t> stacking =
+            Property(Root(), "_NET_CLIENT_LIST_STACKING").value_or(std::vector<uint32_t>{});
+        const xcb_atom_t dock = Atom("_NET_WM_WINDOW_TYPE_DOCK");
+        std::erase_if(stacking, [this, dock](uint32_t window) {
+            const auto types = Property(window, "_NET_WM_WINDOW_TYPE");
+            return types && std::find(types->begin(), types->end(), dock) != types->end();
+        });
+        return stacking;
     }
 
     bool Viewable(xcb_window_t window) const {

@@ -1,0 +1,176 @@
+#include "ProgramFixture.h"
+#include "UnitMain.h"
+#include "XDesktop.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+// What every window manager must do with the six windows (run under openbox, xfwm4, mutter and
+// KWin): keep them on the screen and above another application, snap a window dragged by its
+// caption where the drag ends, and give the focus to the window the user clicks.
+class WindowManagersTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(x.Connected()); }
+
+    // First, as the program's first start in a session: window managers that prevent focus
+    // stealing judge by what the user did last.
+    void theMainWindowHasTheFocusAfterStartUp() {
+        ProgramFixture program({.settingsText = SettingsApart(), .realScreen = true});
+        QTRY_COMPARE_WITH_TIMEOUT(ActiveWindow(), Id(MainForm), Timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(MainForm->isActiveWindow(), Timeout);
+    }
+
+    void allSixStayAboveAnActiveApplication() {
+        ProgramFixture program({.settingsText = SettingsApart(), .realScreen = true});
+        const QList<TStdForm*> windows = RegisteredWindows();
+        QCOMPARE(windows.size(), 6);
+        ExpectAllMapped(windows, QStringLiteral("after start-up"));
+
+        OtherApplication other;
+        QVERIFY(other.Activate());
+        WaitForWindowManager(other);
+        ExpectAllMapped(windows, QStringLiteral("with another application active"));
+        const std::vector<uint32_t> stacking = x.Stacking();
+        const auto below = std::find(stacking.begin(), stacking.end(), other.Window());
+        QVERIFY(below != stacking.end());
+        for (TStdForm* w : windows) {
+            QVERIFY2(std::find(below, stacking.end(), Id(w)) != stacking.end(),
+                     qPrintable(w->windowTitle() + QStringLiteral(" below the other application")));
+        }
+    }
+
+    void aClickGivesTheClickedWindowTheFocus() {
+        ProgramFixture program({.settingsText = SettingsApart(), .realScreen = true});
+        const QList<TStdForm*> windows = RegisteredWindows();
+        OtherApplication other;
+        QVERIFY(other.Activate());
+
+        TStdForm* first = windows.at(1);
+        const QPoint centre = x.Position(Id(first)) + QPoint(first->width(), first->height()) / 2;
+        QVERIFY(Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                         QString::number(centre.x()), QString::number(centre.y()),
+                         QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_VERIFY_WITH_TIMEOUT(first->Active, Timeout);
+        // The program has put its windows back on top by now, and the window manager has done it.
+        WaitForWindowManager(other);
+        QCOMPARE(ActiveWindow(), Id(first));
+        QVERIFY(first->isActiveWindow());
+        for (const TStdForm* w : windows) {
+            QCOMPARE(w->Active, w == first);
+        }
+    }
+
+    // Nothing of the program would bring a minimised window back: the window manager's minimise
+    // (offered in the window menu) is undone at once.
+    void aMinimisedWindowComesBackAtOnce() {
+        ProgramFixture program({.settingsText = SettingsApart(), .realScreen = true});
+        TStdForm* window = RegisteredWindows().at(3);
+        const auto actions = x.Property(Id(window), "_NET_WM_ALLOWED_ACTIONS");
+        if (actions && std::find(actions->begin(), actions->end(),
+                                 x.Atom("_NET_WM_ACTION_MINIMIZE")) == actions->end()) {
+            QSKIP("the window manager does not minimise such a window");
+        }
+        QSignalSpy states(window->windowHandle(), &QWindow::windowStateChanged);
+        QVERIFY(Xdotool({QStringLiteral("windowminimize"), QString::number(Id(window))}));
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(states.begin(), states.end(),
+                                             [](const QList<QVariant>& args) {
+                                                 return args.at(0).value<Qt::WindowState>() ==
+                                                        Qt::WindowMinimized;
+                                             }),
+                                 Timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isMinimized() && x.Viewable(Id(window)), Timeout);
+    }
+
+    void aCaptionDragSnapsWhereItEnds_data() {
+        QTest::addColumn<QString>("target"); // what the dragged window ends against
+        QTest::addColumn<QPoint>("offset");  // where the drag ends, from the snapped place
+        QTest::newRow("below the main window") << "main" << QPoint(4, 3);
+        QTest::newRow("the work area's left edge") << "edge" << QPoint(5, 0);
+    }
+
+    // Window 2 dragged by its caption, as a user drags it, so that it ends a few pixels away from
+    // a snapping place: it stands at that place on the screen and is saved there.
+    void aCaptionDragSnapsWhereItEnds() {
+        QFETCH(QString, target);
+        QFETCH(QPoint, offset);
+        ProgramFixture program({.settingsText = SettingsApart(), .realScreen = true});
+        TStdForm* dragged = RegisteredWindows().at(2);
+        const QRect main = FrameOnScreen(MainForm);
+        const QRect start = FrameOnScreen(dragged);
+        const QPoint snapped =
+            target == "main" ? main.bottomLeft() + QPoint(0, 1) : QPoint(60, start.y() + 200);
+
+        // The middle of the caption, clear of the buttons at either end.
+        const QPoint grip(35, FrameExtents(dragged).top() / 2);
+        const QPoint from = start.topLeft() + grip;
+        const QPoint to = snapped + offset + grip;
+        QVERIFY(Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                         QString::number(from.x()), QString::number(from.y()),
+                         QStringLiteral("mousedown"), QStringLiteral("1")}));
+        constexpr int Steps = 8;
+        for (int step = 1; step <= Steps; ++step) {
+            const QPoint at = from + (to - from) * step / Steps;
+            QVERIFY(Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                             QString::number(at.x()), QString::number(at.y())}));
+        }
+        QVERIFY(Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+
+        QTRY_COMPARE_WITH_TIMEOUT(FrameOnScreen(dragged).topLeft(), snapped, Timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(dragged->frameGeometry().topLeft(), snapped, Timeout);
+        program.Finish();
+        const QString section = program.SettingsText().section(QStringLiteral("[2]\n"), 1, 1);
+        const QRegularExpression left(QStringLiteral("^Left=(-?\\d+)$"),
+                                      QRegularExpression::MultilineOption);
+        const QRegularExpression top(QStringLiteral("^Top=(-?\\d+)$"),
+                                     QRegularExpression::MultilineOption);
+        QCOMPARE(
+            QPoint(left.match(section).captured(1).toInt(), top.match(section).captured(1).toInt()),
+            snapped);
+    }
+
+private:
+    // The window the window manager has made active (xfwm4 adds a second value to the property).
+    xcb_window_t ActiveWindow() const {
+        const auto active = x.Property(x.Root(), "_NET_ACTIVE_WINDOW");
+        return active && !active->empty() ? active->front() : xcb_window_t{XCB_WINDOW_NONE};
+    }
+
+    // The frame the window manager put around the window, as it publishes it.
+    QMargins FrameExtents(const QWidget* w) const {
+        const auto extents = x.Property(Id(w), "_NET_FRAME_EXTENTS");
+        if (!extents || extents->size() != 4) {
+            return {};
+        }
+        return {static_cast<int>(extents->at(0)), static_cast<int>(extents->at(2)),
+                static_cast<int>(extents->at(1)), static_cast<int>(extents->at(3))};
+    }
+
+    // Where the window and its frame stand on the screen, as the X server has them.
+    QRect FrameOnScreen(const QWidget* w) const {
+        return QRect(x.Position(Id(w)), x.Size(Id(w))).marginsAdded(FrameExtents(w));
+    }
+
+    void ExpectAllMapped(const QList<TStdForm*>& windows, const QString& when) const {
+        for (const TStdForm* w : windows) {
+            QVERIFY2(x.Viewable(Id(w)),
+                     qPrintable(w->windowTitle() + QStringLiteral(" hidden ") + when));
+        }
+    }
+
+    // A window manager handles its requests in order: once it has moved the other application's
+    // window, it has done what the requests before asked.
+    void WaitForWindowManager(const OtherApplication& other) const {
+        static int shift = 0;
+        shift = 1 - shift;
+        QVERIFY(Xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"),
+                         QString::number(other.Window()), QString::number(300 + shift),
+                         QStringLiteral("400")}));
+    }
+
+    XServer x;
+};
+
+QTEST_MAIN(WindowManagersTest)
+#include "test_window_managers.moc"
