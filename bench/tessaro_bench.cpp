@@ -128,8 +128,10 @@ struct Row {
     std::string target;
 };
 
-void Print(const std::vector<Row>& rows) {
-    std::printf("| Figure | Tessaro | Floor | Ratio | Target |\n|---|---|---|---|---|\n");
+void Print(const std::vector<Row>& rows, bool header) {
+    if (header) {
+        std::printf("| Figure | Tessaro | Floor | Ratio | Target |\n|---|---|---|---|---|\n");
+    }
     for (const auto& row : rows) {
         std::printf("| %s | %s | %s | %s | %s |\n", row.figure.c_str(), row.tessaro.c_str(),
                     row.floor.c_str(), row.ratio.c_str(), row.target.c_str());
@@ -154,7 +156,7 @@ fs::path MakeFolder(const fs::path& parent, const std::string& name) {
 // Start-up until all six windows are shown, then quit, against six empty tool windows: time
 // and peak memory. Tessaro runs from a copy in its own folder so that its settings file (kept
 // from run to run, as for a user) lands there.
-void StartUp(int pairs, std::vector<Row>& rows) {
+void StartUp(int pairs, std::vector<Row>& rows, const std::string& desktop) {
     const fs::path folder = MakeFolder(fs::temp_directory_path(), "start");
     const fs::path tessaro = folder / "tessaro";
     fs::copy_file(TESSARO_EXE, tessaro);
@@ -173,9 +175,12 @@ void StartUp(int pairs, std::vector<Row>& rows) {
         bMb.push_back(rb.peakMb);
     }
     fs::remove_all(folder);
-    rows.push_back({"start-up until six windows shown, then quit", Fixed(Median(aMs), 1) + " ms",
-                    Fixed(Median(bMs), 1) + " ms", Verdict(Median(aMs) / Median(bMs), 1.15),
-                    "≤ 1.15 ×"});
+    rows.push_back({"start-up until six windows shown, then quit" + desktop,
+                    Fixed(Median(aMs), 1) + " ms", Fixed(Median(bMs), 1) + " ms",
+                    Verdict(Median(aMs) / Median(bMs), 1.15), "≤ 1.15 ×"});
+    if (!desktop.empty()) {
+        return;
+    }
     rows.push_back({"peak memory of that run", Fixed(Median(aMb), 1) + " MB",
                     Fixed(Median(bMb), 1) + " MB", Verdict(Median(aMb) / Median(bMb), 1.15),
                     "≤ 1.15 ×"});
@@ -291,15 +296,22 @@ void LogViewer(int pairs, std::vector<Row>& rows) {
 
 } // namespace
 
+// tessaro_bench [PAIRS [DESKTOP]]: every figure; with DESKTOP (a window manager's name) only the
+// start-up, as rows that continue the table.
 int main(int argc, char* argv[]) {
     const int pairs = argc > 1 ? std::atoi(argv[1]) : 15;
     try {
         std::vector<Row> rows;
-        StartUp(pairs, rows);
+        if (argc > 2) {
+            StartUp(pairs, rows, std::string(" (under ") + argv[2] + ")");
+            Print(rows, false);
+            return 0;
+        }
+        StartUp(pairs, rows, std::string());
         DropToChild(pairs, rows);
         LogViewer(std::max(3, pairs / 3), rows);
         SettingsRoundTrip(rows);
-        Print(rows);
+        Print(rows, true);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tessaro_bench: %s\n", error.what());
         return 1;
