@@ -200,14 +200,18 @@ bool TStdForm::MoveOuter(QPoint position) {
 }
 
 void TStdForm::SaveSettings() {
+    IniFile->WriteSections({SettingsToSave()});
+}
+
+TIniSectionWrites TStdForm::SettingsToSave() {
     // The section is written in one replace of the file, but only the values this window changed
     // (or the file lacks), so that another running copy's changes to the others stay.
     // A window that never got its place (hidden since start-up, a coordinate that failed its
     // test) keeps the position it was given.
     const QPoint position = storedPosition_ ? QPoint(storedPosition_->left, storedPosition_->top)
                                             : OuterRect().topLeft();
-    IniFile->WriteSection(std::to_string(Index),
-                          SectionValues(isVisible(), position.x(), position.y()), storedSection_);
+    return {std::to_string(Index), SectionValues(isVisible(), position.x(), position.y()),
+            &storedSection_};
 }
 
 TIniWrites TStdForm::SectionValues(bool visible, int left, int top) const {

@@ -3,6 +3,7 @@
 #include "CommandShell.h"
 #include "FileChooser.h"
 #include "PlatformServices.h"
+#include "Program.h"
 #include "Reports.h"
 #include "RunMark.h"
 #include "ShellLauncher.h"
@@ -132,6 +133,10 @@ void TStdForm::WMDropFiles(const std::vector<std::string>& paths) {
     BeginRuns();
     ReportingErrors(this, [this, &paths] {
         for (const std::string& path : paths) {
+            // A box of an earlier path ended by a request to end the program: nothing more runs.
+            if (ProgramEndRequested()) {
+                return;
+            }
             SetSourceFile(path);
             Run();
         }

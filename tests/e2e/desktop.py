@@ -213,6 +213,8 @@ class Tessaro:
         self.program = self.folder / "tessaro"
         self.settings = self.folder / "tessaro.INI"
         self.log = self.folder / "tessaro.log"
+        # Beside the program's folder, which a test may make unwritable.
+        self.state_home = self.folder.parent / "state"
         self.folder.mkdir()
         shutil.copy2(executable, self.program)
         # The runner that terminals start for console programs, beside the program as installed.
@@ -223,6 +225,7 @@ class Tessaro:
         self.environment = dict(
             os.environ, QT_QPA_PLATFORM="xcb", QT_QPA_PLATFORMTHEME="", LC_ALL="C.UTF-8",
             XDG_CONFIG_HOME=str(self.folder / "config"), XDG_RUNTIME_DIR=str(runtime),
+            XDG_STATE_HOME=str(self.state_home),
             # Programs are started directly, never inside a terminal window.
             TESSARO_TERMINAL="")
         self.process = None
