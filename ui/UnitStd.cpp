@@ -12,6 +12,7 @@
 #include "SchemeColor.h"
 #include "ScreenInfo.h"
 #include "UnitConfigure.h"
+#include "UnitLog.h"
 #include "UnitMain.h"
 #include "UnitWholeConfig.h"
 #include "Utf8.h"
@@ -64,7 +65,10 @@ TStdForm::TStdForm(QWidget* owner, int index, int defaultLeft, int defaultTop) :
     Setup(index, defaultLeft, defaultTop);
 }
 
-TStdForm::~TStdForm() = default;
+TStdForm::~TStdForm() {
+    // While the window is whole, so that each viewer's end may still clear LogForm.
+    qDeleteAll(findChildren<TLogForm*>(Qt::FindDirectChildrenOnly));
+}
 
 void TStdForm::BuildDesign() {
     setFixedSize(ClientWidth, ClientHeight);

@@ -230,7 +230,16 @@ void TStdForm::MenuItemLogClick() {
             MenuItemLog->setEnabled(false);
             return;
         }
-        LogForm = new TLogForm(this);
+        auto* viewer = new TLogForm(this);
+        // A closed viewer is never shown again: it goes at once, with the log file it holds
+        // open, rather than with its button window.
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+        connect(viewer, &QObject::destroyed, this, [this, viewer] {
+            if (LogForm == viewer) {
+                LogForm = nullptr;
+            }
+        });
+        LogForm = viewer;
         LogForm->Load(FromUtf8(path));
         LogForm->show();
     });
