@@ -63,8 +63,9 @@ void StartProgram(const std::string& settingsPath, const std::vector<std::string
     running.emplace();
     running->stdForms = std::make_unique<TStdFormList>();
     StdForms = running->stdForms.get();
-    running->iniFile =
-        std::make_unique<TIniFile>(settingsPath, std::make_unique<FileSettingsStore>(settingsPath));
+    auto store = std::make_unique<FileSettingsStore>(settingsPath);
+    store->RemoveLeftovers();
+    running->iniFile = std::make_unique<TIniFile>(settingsPath, std::move(store));
     IniFile = running->iniFile.get();
     // The main window names itself MainForm as its construction begins.
     running->mainForm = std::make_unique<TMainForm>(args);

@@ -14,6 +14,8 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
@@ -201,6 +203,76 @@ TEST_F(RunOutcomeTest, ChannelLivesInAFolderOnlyTheUserCanEnter) {
         // The socket goes with the channel, and so does a folder made for it alone.
         EXPECT_EQ(fs::exists(folder), c.inRuntime) << c.name;
     }
+}
+
+// A process number that no process has any longer: a child that has ended and been reaped.
+pid_t DeadProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// A socket file left at path, as a killed receiver leaves its channel.
+void LeaveSocket(const fs::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    ::close(fd);
+}
+
+// What killed copies left of their channels goes when a channel opens: their sockets in the
+// runtime folder and their fresh folders under TMPDIR; nothing of a running process, nothing
+// but exact names.
+TEST_F(RunOutcomeTest, ChannelsOfKilledCopiesAreRemoved) {
+    const std::string dead = std::to_string(DeadProcess());
+    const std::string live = std::to_string(::getppid());
+    const fs::path tmp = folder_.path() / "tmp";
+    fs::create_directories(tmp);
+    const ScopedEnvironment tmpdir("TMPDIR", tmp.string());
+    const fs::path shared = runtime_ / "tessaro";
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms::owner_all);
+
+    const std::vector<std::pair<fs::path, bool>> sockets = {
+        {shared / ("outcome-" + dead + "-0"), false},
+        {shared / ("outcome-" + dead + "-12"), false},
+        {shared / ("outcome-" + live + "-0"), true},
+        {shared / ("outcome-" + dead + "-0x"), true},
+        {shared / ("my-outcome-" + dead + "-0"), true},
+        {tmp / "tessaro-AbC123" / ("outcome-" + dead + "-0"), false},
+        {tmp / "tessaro-live12" / ("outcome-" + live + "-0"), true},
+        {tmp / "tessaro-mixed1" / ("outcome-" + dead + "-0"), true},
+        {tmp / "tessaro-long123" / ("outcome-" + dead + "-0"), true},
+    };
+    for (const auto& [path, kept] : sockets) {
+        fs::create_directories(path.parent_path());
+        fs::permissions(path.parent_path(), fs::perms::owner_all);
+        ASSERT_NO_FATAL_FAILURE(LeaveSocket(path));
+    }
+    WriteFile(tmp / "tessaro-mixed1" / "notes", "mine");
+    WriteFile(shared / ("outcome-" + dead + "-5"), "not a socket");
+    fs::create_directories(tmp / "tessaro-empty1");
+    fs::permissions(tmp / "tessaro-empty1", fs::perms::owner_all);
+
+    {
+        const ScopedEnvironment noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+        const auto fallback = OutcomeChannel::Open();
+        ASSERT_NE(fallback, nullptr);
+    }
+    const auto channel = OutcomeChannel::Open();
+    ASSERT_NE(channel, nullptr);
+    for (const auto& [path, kept] : sockets) {
+        EXPECT_EQ(fs::exists(fs::symlink_status(path)), kept) << path;
+    }
+    EXPECT_FALSE(fs::exists(tmp / "tessaro-AbC123"));
+    EXPECT_TRUE(fs::exists(shared / ("outcome-" + dead + "-5")));
+    EXPECT_TRUE(fs::exists(tmp / "tessaro-empty1"));
 }
 
 TEST_F(RunOutcomeTest, ForgedAndGarbledMessagesChangeNothing) {
