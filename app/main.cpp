@@ -9,10 +9,14 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <csignal>
 #include <string>
 #include <vector>
 
 int main(int argc, char* argv[]) {
+    // Started by a parent that ignored SIGCHLD, the program could never collect what it launches
+    // nor tell how it ended.
+    std::signal(SIGCHLD, SIG_DFL);
     const bool preferredX11 = PreferX11Platform();
     QApplication app(argc, argv);
     if (preferredX11) {

@@ -101,7 +101,9 @@ void TStdForm::Run() {
                      }});
     if (code <= 32) {
         RunEnded(launch, std::nullopt);
-        throw TessaroError("実行ファイルを実行できません.(" + std::to_string(code) + ")");
+        // The one refusal whose cause is the file's name and the pattern, not the program.
+        throw TessaroError("実行ファイルを実行できません.(" + std::to_string(code) + ")" +
+                           (code == ShellResult::ArgumentsTooLong ? " 引数が長すぎます" : ""));
     }
     ShowRunProgress();
     if (EnableLog) {

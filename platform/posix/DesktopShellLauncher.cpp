@@ -46,6 +46,8 @@ int ResultOf(const StartFailure& failure) {
     case ENOMEM:
     case EAGAIN:
         return ShellResult::OutOfMemory;
+    case E2BIG:
+        return ShellResult::ArgumentsTooLong;
     default:
         // EACCES, EPERM, ENOEXEC (not a program format the system runs), ETXTBSY and the like.
         return ShellResult::AccessDenied;

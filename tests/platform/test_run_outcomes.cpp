@@ -348,6 +348,57 @@ TEST_F(RunOutcomeTest, ChannelRefusesAnotherUsersProcess) {
     EXPECT_EQ(channel->Receive(), (std::vector<OutcomeReport>{{"ef", Exit0}}));
 }
 
+// The runner in a terminal's job: a hang-up or a termination sent to it reaches its program,
+// whose end is reported all the same; a parent that ignored SIGCHLD changes nothing.
+TEST_F(RunOutcomeTest, RunnerPassesSignalsOnAndReportsTheEnd) {
+    struct Case {
+        const char* name;
+        int sent; // 0: none, the program ends by itself
+        bool childSignalIgnored;
+        const char* script;
+        RunOutcome outcome;
+    };
+    const std::string pidFile = (folder_.path() / "program.pid").string();
+    const std::string waits = "echo $$ >\"$0\"; exec sleep 100";
+    const Case cases[] = {
+        {"SIGTERM", SIGTERM, false, waits.c_str(), {RunOutcome::Ending::Signalled, SIGTERM}},
+        {"SIGHUP", SIGHUP, false, waits.c_str(), {RunOutcome::Ending::Signalled, SIGHUP}},
+        {"SIGTERM, SIGCHLD ignored",
+         SIGTERM,
+         true,
+         waits.c_str(),
+         {RunOutcome::Ending::Signalled, SIGTERM}},
+        {"exit 3, SIGCHLD ignored", 0, true, "exit 3", {RunOutcome::Ending::Exited, 3}},
+    };
+    for (const auto& c : cases) {
+        fs::remove(pidFile);
+        const auto channel = OutcomeChannel::Open();
+        ASSERT_NE(channel, nullptr);
+        const pid_t runner = ::fork();
+        ASSERT_GE(runner, 0);
+        if (runner == 0) {
+            if (c.childSignalIgnored) {
+                std::signal(SIGCHLD, SIG_IGN);
+            }
+            const int nothing = ::open("/dev/null", O_RDWR);
+            ::dup2(nothing, STDIN_FILENO);
+            ::dup2(nothing, STDOUT_FILENO);
+            ::execl(TESSARO_RUNNER, TESSARO_RUNNER, "--report", channel->Path().c_str(), "ab", "--",
+                    "/bin/sh", "-c", c.script, pidFile.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        if (c.sent != 0) {
+            ASSERT_TRUE(WaitUntil([&] { return ReadFile(pidFile).ends_with("\n"); }))
+                << c.name << ": the program did not start";
+            ASSERT_EQ(::kill(runner, c.sent), 0) << c.name;
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(runner, &status, 0), runner) << c.name;
+        EXPECT_TRUE(WIFEXITED(status)) << c.name << ": status " << status;
+        EXPECT_EQ(channel->Receive(), (std::vector<OutcomeReport>{{"ab", c.outcome}})) << c.name;
+    }
+}
+
 // Also when the Tessaro it reports to has quit: its channel is gone.
 TEST_F(RunOutcomeTest, RunnerWaitsForEnterOnlyAfterAFailure) {
     struct Case {
