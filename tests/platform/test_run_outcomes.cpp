@@ -133,6 +133,42 @@ TEST_F(RunOutcomeTest, EveryKindOfProgramReportsHowItEnded) {
     EXPECT_FALSE(fs::exists(work_ / "injected"));
 }
 
+// The terminal ends without the runner's report: its own failure ends the run, so the window's
+// mark does not stay on running for good; a terminal that ends at once with success (one that
+// hands the command to a server) leaves the run to the runner's report.
+TEST_F(RunOutcomeTest, ATerminalThatEndsWithoutAReportEndsTheRunByItsOwnFailure) {
+    struct Case {
+        const char* name;
+        const char* terminal;
+        std::vector<Outcome> told;
+    };
+    const Case cases[] = {
+        {"cannot start the runner",
+         "#!/bin/sh\nexit 1\n",
+         {RunOutcome{RunOutcome::Ending::Exited, 1}}},
+        {"killed", "#!/bin/sh\nkill -9 $$\n", {RunOutcome{RunOutcome::Ending::Signalled, 9}}},
+        {"hands the command to a server",
+         "#!/bin/sh\nshift\n\"$@\" </dev/null >/dev/null &\nexit 0\n",
+         {RunOutcome{RunOutcome::Ending::Exited, 5}}},
+    };
+    for (const auto& c : cases) {
+        const fs::path terminal = folder_.path() / "bin" / "terminal";
+        WriteFile(terminal, c.terminal, 0755);
+        DesktopShellLauncher launcher = MakeLauncher(terminal);
+        fs::remove_all(records_);
+        fs::create_directories(records_);
+        const ScopedEnvironment ending("TESSARO_TEST_ENDING", "exit 5");
+        std::vector<Outcome> told;
+        ASSERT_GT(launcher.ShellOpen({TESSARO_RECORDING_PROGRAM, Words{}, work_.string(),
+                                      [&](const Outcome& o) {
+                                          told.push_back(o);
+                                      }}),
+                  32)
+            << c.name;
+        EXPECT_EQ(WaitForOutcomes(launcher, told, 1), c.told) << c.name;
+    }
+}
+
 TEST_F(RunOutcomeTest, LaunchesThatCannotBeWatchedSaySoAtOnce) {
     struct Case {
         const char* name;
