@@ -230,13 +230,17 @@ class Tessaro:
             TESSARO_TERMINAL="")
         self.process = None
 
-    def start(self, *arguments, windows=6):
+    def start(self, *arguments, windows=6, ignore_child_signals=False):
         """Starts the program and waits until its start-up has placed the given number of windows
-        in the stay-on-top band, the last thing start-up does to them."""
+        in the stay-on-top band, the last thing start-up does to them. With
+        ignore_child_signals, the program inherits SIGCHLD ignored, as from some parents."""
+        def ignore():
+            signal.signal(signal.SIGCHLD, signal.SIG_IGN)
         with open(self.log, "ab") as log:
             self.process = subprocess.Popen([str(self.program), *map(str, arguments)],
                                             cwd=self.folder, env=self.environment,
-                                            stdout=log, stderr=subprocess.STDOUT)
+                                            stdout=log, stderr=subprocess.STDOUT,
+                                            preexec_fn=ignore if ignore_child_signals else None)
 
         def started():
             self.assert_running()

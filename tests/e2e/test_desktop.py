@@ -458,6 +458,39 @@ class DesktopTest(unittest.TestCase):
                 self.assertEqual(self.program.settings_value("4", "Top"), "200")
                 self.assertEqual(self.program.settings_value("MAIN", "StayOnTop"), "1")
 
+    def test_termination_during_start_up(self):
+        """SIGTERM while start-up shows the report of a command-line run the launcher refused:
+        the program ends at once with exit 0 and every window's section saved."""
+        refused = self.folder / "refused.sh"
+        refused.write_text("#!/bin/sh\n")
+        refused.chmod(0o644)
+        self.program.settings.write_text(titled_settings(
+            window_0={"Executable": refused, "ExecOption": "%F"}))
+        source = self.source_folder("paper")
+        (source / "main.tex").touch()
+        self.program.start(source / "main.tex", windows=7)
+        self.assertIn("Tessaro", self.program.titled_windows())
+
+        self.program.terminate()
+        self.assertEqual(self.program.wait_for_exit(), 0)
+        for n in range(6):
+            self.assertEqual(self.program.settings_value(str(n), "FormTitle"), f"Window {n}")
+        self.assertEqual(self.program.settings_value("MAIN", "StayOnTop"), "1")
+
+    def test_a_parent_that_ignores_child_signals(self):
+        """Started by a parent that ignores SIGCHLD, the program still collects what it ran and
+        shows how it ended."""
+        compiler = self.console_program("exit 12\n")
+        self.program.settings.write_text(titled_settings(
+            window_0={"Executable": compiler, "ExecOption": "%F"}))
+        source = self.source_folder("paper")
+        (source / "main.tex").touch()
+        self.program.start(source / "main.tex", ignore_child_signals=True)
+        main = self.program.window("Window 0")
+        wait_until(lambda: MARK_FAILED in self.mark_colours(main), "the failure mark")
+        self.program.terminate()
+        self.assertEqual(self.program.wait_for_exit(), 0)
+
     def test_termination_with_unwritable_settings(self):
         """SIGTERM while the file cannot be written and its report is shown: the program ends at
         once all the same, with the settings it could not write kept whole in a rescue file; the
