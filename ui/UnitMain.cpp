@@ -90,9 +90,9 @@ TIniWrites TMainForm::MainValues(int colorCode, bool stayOnTop) {
 }
 
 void TMainForm::FormClose(QCloseEvent* event) {
-    // The program ends only when nothing it still has to write is lost: its own section, then
-    // what shut-down writes. A failure is reported and the program goes on, so the user can make
-    // the file writable and close again.
+    // The program ends only when nothing it still has to write is lost: its own section and
+    // what shut-down writes, in one replace of the file. A failure is reported and the program
+    // goes on, so the user can make the file writable and close again.
     if (ReportingErrors(this, [this] { SaveEverything(); })) {
         event->accept();
         // Not quit(): in Qt 6 it first closes every other window, which would save the secondary
