@@ -104,6 +104,11 @@ private slots:
     }
 
     void runningOutOfDescriptorsIsReportedAndTheWindowsGoOn() {
+#ifdef __SANITIZE_ADDRESS__
+        // Their checks of memory open a pipe of their own, which fails here, and they then take
+        // every object for an invalid one.
+        QSKIP("the sanitizers need descriptors of their own");
+#endif
         LogSetup s;
         DescriptorLimit limit(static_cast<rlim_t>(OpenDescriptors() + 6));
         QVERIFY(limit.Applied());
