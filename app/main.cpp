@@ -2,15 +2,21 @@
 #include "PlatformServices.h"
 #include "Program.h"
 #include "SettingsLocation.h"
+#include "SettingsRescue.h"
 #include "TerminationSignals.h"
 #include "UnitMain.h"
 #include "WindowsShown.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <csignal>
 #include <string>
 #include <vector>
 
 int main(int argc, char* argv[]) {
+    // Started by a parent that ignored SIGCHLD, the program could never collect what it launches
+    // nor tell how it ended.
+    std::signal(SIGCHLD, SIG_DFL);
     const bool preferredX11 = PreferX11Platform();
     QApplication app(argc, argv);
     if (preferredX11) {
@@ -26,13 +32,18 @@ int main(int argc, char* argv[]) {
     // The arguments' own bytes (Qt has taken out its options): a file name that is not UTF-8
     // still names its file.
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // Before the windows: a logout during start-up (a box shown by the command-line run) ends the
+    // program as well.
+    OnTerminationRequest(RequestProgramEnd);
     StartProgram(SettingsFilePath(CurrentExecutablePath()), args);
-    OnTerminationRequest([] { MainForm->close(); });
+    const std::string rescueFolder = RescueFolder();
+    // Once the windows stand in place.
+    QTimer::singleShot(0, MainForm, [rescueFolder] { TellOfRescuedSettings(rescueFolder); });
     // For bench/run.sh: a start timed until every window is on the screen, then a normal quit.
     if (qEnvironmentVariableIsSet("TESSARO_BENCH_QUIT_WHEN_SHOWN")) {
         CallWhenWindowsShown([] { MainForm->close(); });
     }
-    const int status = QApplication::exec();
+    const int status = RunProgram(rescueFolder);
     FinishProgram();
     return status;
 }

@@ -149,26 +149,18 @@ void TIniFile::WriteBool(std::string_view section, std::string_view key, bool va
 }
 
 void TIniFile::WriteSection(std::string_view section, const TIniWrites& writes) {
-    TIniWrites nothingKnown;
-    WriteSection(section, writes, nothingKnown);
+    WriteSections({{std::string(section), writes, nullptr}});
 }
 
 void TIniFile::WriteSection(std::string_view section, const TIniWrites& writes, TIniWrites& known) {
+    WriteSections({{std::string(section), writes, &known}});
+}
+
+void TIniFile::WriteSections(const std::vector<TIniSectionWrites>& sections) {
     try {
         store_->Modify([&](std::optional<std::string> contents) -> std::optional<std::string> {
             std::string text = std::move(contents).value_or(std::string());
-            const std::string_view lines = FindIniSection(text, section);
-            // A key is left out only when its last value is the one known to be stored and the
-            // file still holds the key.
-            std::vector<std::pair<std::string, std::string>> changed;
-            for (const auto& entry : writes.values_) {
-                const std::optional<std::string_view> stored = known.Find(entry.first);
-                if (!stored || *stored != *writes.Find(entry.first) ||
-                    !FindIniValue(lines, section, entry.first)) {
-                    changed.push_back(entry);
-                }
-            }
-            if (!AssignIniValues(text, section, changed)) {
+            if (!AssignWrites(text, sections)) {
                 return std::nullopt;
             }
             return text;
@@ -176,7 +168,48 @@ void TIniFile::WriteSection(std::string_view section, const TIniWrites& writes, 
     } catch (const std::exception&) {
         throw SettingsWriteError(path_);
     }
-    for (const auto& [key, value] : writes.values_) {
-        known.Remember(key, value);
+    for (const TIniSectionWrites& s : sections) {
+        if (s.known != nullptr) {
+            for (const auto& [key, value] : s.writes.values_) {
+                s.known->Remember(key, value);
+            }
+        }
     }
+}
+
+std::string TIniFile::TextAfter(const std::vector<TIniSectionWrites>& sections) const {
+    std::optional<std::string> contents;
+    try {
+        contents = store_->Load();
+    } catch (const SettingsStoreError&) {
+        // What cannot be read is not kept: every value is written instead.
+        std::string text;
+        for (const TIniSectionWrites& s : sections) {
+            AssignIniValues(text, s.section, s.writes.values_);
+        }
+        return text;
+    }
+    std::string text = std::move(contents).value_or(std::string());
+    AssignWrites(text, sections);
+    return text;
+}
+
+bool TIniFile::AssignWrites(std::string& text, const std::vector<TIniSectionWrites>& sections) {
+    bool changedText = false;
+    for (const TIniSectionWrites& s : sections) {
+        const std::string_view lines = FindIniSection(text, s.section);
+        // A key is left out only when its last value is the one known to be stored and the file
+        // still holds the key.
+        std::vector<std::pair<std::string, std::string>> changed;
+        for (const auto& entry : s.writes.values_) {
+            const std::optional<std::string_view> stored =
+                s.known != nullptr ? s.known->Find(entry.first) : std::nullopt;
+            if (!stored || *stored != *s.writes.Find(entry.first) ||
+                !FindIniValue(lines, s.section, entry.first)) {
+                changed.push_back(entry);
+            }
+        }
+        changedText = AssignIniValues(text, s.section, changed) || changedText;
+    }
+    return changedText;
 }

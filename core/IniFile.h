@@ -48,6 +48,14 @@ private:
     std::vector<std::pair<std::string, std::string>> values_;
 };
 
+// One section's values for TIniFile::WriteSections, and what this copy of the program knows the
+// section to hold (see the WriteSection that takes it).
+struct TIniSectionWrites {
+    std::string section;
+    TIniWrites writes;
+    TIniWrites* known = nullptr;
+};
+
 // The settings file could not be written; the text names the file.
 class SettingsWriteError : public TessaroError {
 public:
@@ -90,8 +98,18 @@ public:
     // it left alone. Once written, known holds every value of writes; after a failure it is
     // as it was, so the next write tries the same keys again.
     void WriteSection(std::string_view section, const TIniWrites& writes, TIniWrites& known);
+    // Several sections, each as above, in one replace of the file: all of them or none.
+    void WriteSections(const std::vector<TIniSectionWrites>& sections);
+
+    // The file's text as WriteSections would leave it, without writing it: the whole settings to
+    // keep elsewhere when the file cannot take them. Of a file that cannot be read, every value.
+    std::string TextAfter(const std::vector<TIniSectionWrites>& sections) const;
 
 private:
+    // Sets the values of the sections that the text does not hold already; returns whether the
+    // text changed.
+    static bool AssignWrites(std::string& text, const std::vector<TIniSectionWrites>& sections);
+
     std::string path_;
     std::unique_ptr<SettingsStore> store_;
 };

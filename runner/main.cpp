@@ -50,11 +50,13 @@ std::optional<Invocation> ParseInvocation(int argc, char* argv[]) {
 volatile sig_atomic_t child = 0;
 
 // A hang-up or termination meant for the terminal's job reaches the program, whose end is then
-// reported as usual.
+// reported as usual. The interrupted code may be about to read errno.
 void ForwardToProgram(int signal) {
+    const int savedErrno = errno;
     if (child > 0) {
         ::kill(child, signal);
     }
+    errno = savedErrno;
 }
 
 // Interrupts typed at the terminal reach the program itself; the runner outlives them to report.
@@ -67,6 +69,26 @@ void Handle(int signal, void (*handler)(int)) {
     action.sa_flags = SA_RESTART;
     ::sigaction(signal, &action, nullptr);
 }
+
+// The signals forwarded to the program, held back while child changes: one that arrives between
+// the start and the moment child names the program waits and then reaches it, and none reaches a
+// process that took the number of the program once it was collected.
+class ForwardedSignalsHeld {
+public:
+    ForwardedSignalsHeld() {
+        sigset_t forwarded;
+        sigemptyset(&forwarded);
+        sigaddset(&forwarded, SIGHUP);
+        sigaddset(&forwarded, SIGTERM);
+        ::sigprocmask(SIG_BLOCK, &forwarded, &old_);
+    }
+    ~ForwardedSignalsHeld() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    ForwardedSignalsHeld(const ForwardedSignalsHeld&) = delete;
+    ForwardedSignalsHeld& operator=(const ForwardedSignalsHeld&) = delete;
+
+private:
+    sigset_t old_{};
+};
 
 void WriteAll(int fd, std::string_view text) {
     while (!text.empty()) {
@@ -99,21 +121,43 @@ void WaitForEnter() {
 // errno's value when it could not start.
 std::optional<int> RunProgram(std::vector<char*>& argv, int& error) {
     posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
+    if ((error = posix_spawnattr_init(&attributes)) != 0) {
+        return std::nullopt;
+    }
     sigset_t none;
     sigemptyset(&none);
     sigset_t all;
     sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    if ((error = posix_spawnattr_setsigmask(&attributes, &none)) != 0 ||
+        (error = posix_spawnattr_setsigdefault(&attributes, &all)) != 0 ||
+        (error = posix_spawnattr_setflags(&attributes,
+                                          POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)) != 0) {
+        posix_spawnattr_destroy(&attributes);
+        return std::nullopt;
+    }
     pid_t pid = 0;
-    error = posix_spawn(&pid, argv[0], nullptr, &attributes, argv.data(), environ);
+    {
+        const ForwardedSignalsHeld held;
+        error = posix_spawn(&pid, argv[0], nullptr, &attributes, argv.data(), environ);
+        if (error == 0) {
+            child = pid;
+        }
+    }
     posix_spawnattr_destroy(&attributes);
     if (error != 0) {
         return std::nullopt;
     }
-    child = pid;
+    // Waits for the end without collecting the program, so that its number stays its own while
+    // signals may still be forwarded to it.
+    siginfo_t ended{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) != 0) {
+        if (errno != EINTR) {
+            error = errno;
+            return std::nullopt;
+        }
+    }
+    const ForwardedSignalsHeld held;
+    child = 0;
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {
@@ -121,7 +165,6 @@ std::optional<int> RunProgram(std::vector<char*>& argv, int& error) {
             return std::nullopt;
         }
     }
-    child = 0;
     return status;
 }
 
@@ -134,6 +177,8 @@ int main(int argc, char* argv[]) {
                      argc > 0 ? argv[0] : "tessaro-runner");
         return 2;
     }
+    // A parent that ignored SIGCHLD would have the program's end discarded unseen.
+    std::signal(SIGCHLD, SIG_DFL);
     Handle(SIGHUP, ForwardToProgram);
     Handle(SIGTERM, ForwardToProgram);
     Handle(SIGINT, IgnoreWhileWaiting);

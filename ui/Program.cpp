@@ -1,13 +1,21 @@
 #include "Program.h"
 
 #include "DesktopIntegration.h"
+#include "ErrorReportText.h"
 #include "FileSettingsStore.h"
 #include "IniFile.h"
+#include "MessageSink.h"
+#include "PlatformServices.h"
+#include "SettingsRescue.h"
 #include "UnitMain.h"
+#include "Utf8.h"
 
 #include <QApplication>
 #include <QScreen>
 #include <QWindow>
+#include <cstdio>
+#include <ctime>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -22,6 +30,32 @@ struct ProgramParts {
 };
 
 std::optional<ProgramParts> running;
+bool endRequested = false;
+
+// The end of a run that was asked to end: every setting in one write, else in a rescue file.
+// Nothing is shown, as the desktop may be going away; a failure is told on the error output.
+int SaveAtRequestedEnd(const std::string& rescueFolder) {
+    if (MainForm == nullptr) {
+        return 0;
+    }
+    MainForm->SettingsDealtWith();
+    try {
+        MainForm->SaveEverything();
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tessaro: %s\n", error.what());
+    }
+    try {
+        const std::string kept =
+            RescueSettings(rescueFolder, IniFile->Path(),
+                           IniFile->TextAfter(MainForm->EverythingToSave()), std::time(nullptr));
+        std::fprintf(stderr, "tessaro: the settings are kept in %s\n", kept.c_str());
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tessaro: %s\n", error.what());
+        return 1;
+    }
+}
 
 } // namespace
 
@@ -29,8 +63,9 @@ void StartProgram(const std::string& settingsPath, const std::vector<std::string
     running.emplace();
     running->stdForms = std::make_unique<TStdFormList>();
     StdForms = running->stdForms.get();
-    running->iniFile =
-        std::make_unique<TIniFile>(settingsPath, std::make_unique<FileSettingsStore>(settingsPath));
+    auto store = std::make_unique<FileSettingsStore>(settingsPath);
+    store->RemoveLeftovers();
+    running->iniFile = std::make_unique<TIniFile>(settingsPath, std::move(store));
     IniFile = running->iniFile.get();
     // The main window names itself MainForm as its construction begins.
     running->mainForm = std::make_unique<TMainForm>(args);
@@ -60,6 +95,29 @@ void StartProgram(const std::string& settingsPath, const std::vector<std::string
     ReturnFocusFromClosedModalWindows();
 }
 
+void RequestProgramEnd() {
+    endRequested = true;
+    QCoreApplication::exit(0);
+}
+
+bool ProgramEndRequested() {
+    return endRequested;
+}
+
+int RunProgram(const std::string& rescueFolder) {
+    // A request during start-up ended the loops of the boxes it showed; none is started then.
+    const int status = endRequested ? 0 : QApplication::exec();
+    return endRequested ? SaveAtRequestedEnd(rescueFolder) : status;
+}
+
+void TellOfRescuedSettings(const std::string& rescueFolder) {
+    for (const RescueNote& note : TakeRescueNotes(rescueFolder)) {
+        const std::string text = "前回の終了時に " + note.settingsPath +
+                                 " に書き込めなかった設定を " + note.rescuePath + " に保存しました";
+        Platform().messages->ShowErrorReport(MainForm, FromUtf8(ErrorReportText(text)));
+    }
+}
+
 void FinishProgram() {
     // The main window first: its destruction saves through the registry and the settings file.
     running->mainForm.reset();
@@ -68,4 +126,5 @@ void FinishProgram() {
     IniFile = nullptr;
     running->iniFile.reset();
     running.reset();
+    endRequested = false;
 }

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <cerrno>
 
 namespace {
 
@@ -49,7 +50,10 @@ void TLogForm::Load(const QString& path) {
     setWindowTitle(path);
     const FileOpenResult opened = OpenFileUnlessBeingWritten(ToUtf8(path));
     if (opened.status != FileOpenResult::Status::Opened) {
-        throw TessaroError("ファイル " + ToUtf8(path) + " は開けません");
+        // The program's own limit, or the system's: the cause is the program, not the file.
+        const bool tooMany = opened.error == EMFILE || opened.error == ENFILE;
+        throw TessaroError("ファイル " + ToUtf8(path) + " は開けません" +
+                           (tooMany ? " (開いているファイルが多すぎます)" : ""));
     }
     Document = new LogDocument(opened.file, this);
     connect(Document, &LogDocument::Updated, this, &TLogForm::DocumentUpdated);

@@ -58,15 +58,31 @@ void TMainForm::MainFormCreate(const std::vector<std::string>& args) {
 
 void TMainForm::MainFormDestroy() {
     // After a close that saved, the file holds all of it already and nothing is written again.
-    SaveShutDownSettings();
+    if (!settingsDealtWith_) {
+        IniFile->WriteSections(ShutDownSettings());
+    }
     ownedSubForms_.clear();
 }
 
-void TMainForm::SaveShutDownSettings() {
+std::vector<TIniSectionWrites> TMainForm::ShutDownSettings() {
+    std::vector<TIniSectionWrites> sections;
     for (const auto& sub : ownedSubForms_) {
-        sub->SaveSettings();
+        sections.push_back(sub->SettingsToSave());
     }
-    IniFile->WriteSection("MAIN", MainValues(ColorCode, StayOnTop), storedMain_);
+    sections.push_back({"MAIN", MainValues(ColorCode, StayOnTop), &storedMain_});
+    return sections;
+}
+
+std::vector<TIniSectionWrites> TMainForm::EverythingToSave() {
+    std::vector<TIniSectionWrites> sections{SettingsToSave()};
+    for (TIniSectionWrites& section : ShutDownSettings()) {
+        sections.push_back(std::move(section));
+    }
+    return sections;
+}
+
+void TMainForm::SaveEverything() {
+    IniFile->WriteSections(EverythingToSave());
 }
 
 TIniWrites TMainForm::MainValues(int colorCode, bool stayOnTop) {
@@ -77,13 +93,10 @@ TIniWrites TMainForm::MainValues(int colorCode, bool stayOnTop) {
 }
 
 void TMainForm::FormClose(QCloseEvent* event) {
-    // The program ends only when nothing it still has to write is lost: its own section, then
-    // what shut-down writes. A failure is reported and the program goes on, so the user can make
-    // the file writable and close again.
-    if (ReportingErrors(this, [this] {
-            SaveSettings();
-            SaveShutDownSettings();
-        })) {
+    // The program ends only when nothing it still has to write is lost: its own section and
+    // what shut-down writes, in one replace of the file. A failure is reported and the program
+    // goes on, so the user can make the file writable and close again.
+    if (ReportingErrors(this, [this] { SaveEverything(); })) {
         event->accept();
         // Not quit(): in Qt 6 it first closes every other window, which would save the secondary
         // windows as closed by the user, in no set order, before shut-down saves them again.

@@ -19,6 +19,15 @@ public:
     void SetColorCode(int code) override;
     void SetStayOnTop(bool flag) override;
 
+    // Every window's section and the program-wide values in one replace of the file, so that a
+    // crash or a kill leaves all of them old or all new. Throws SettingsWriteError.
+    void SaveEverything();
+    // What SaveEverything writes.
+    std::vector<TIniSectionWrites> EverythingToSave();
+    // The end of the program has dealt with every setting (saved them, or kept them elsewhere):
+    // the destruction then writes and reports nothing more.
+    void SettingsDealtWith() { settingsDealtWith_ = true; }
+
     TStdFormList SubForms;
 
 public slots:
@@ -33,7 +42,7 @@ private:
     void MainFormDestroy();
     // What shut-down writes after section 0: the secondary windows' sections in order 1 to 5,
     // then the program-wide colour scheme and stay-on-top flag.
-    void SaveShutDownSettings();
+    std::vector<TIniSectionWrites> ShutDownSettings();
     // The program-wide values shut-down writes, in write order.
     static TIniWrites MainValues(int colorCode, bool stayOnTop);
 
@@ -41,6 +50,7 @@ private:
     std::vector<std::unique_ptr<TStdForm>> ownedSubForms_;
     // What this copy knows section MAIN to hold of the values shut-down writes.
     TIniWrites storedMain_;
+    bool settingsDealtWith_ = false;
 };
 
 // The main window while the program runs; it names what StartProgram owns.

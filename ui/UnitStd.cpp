@@ -12,6 +12,7 @@
 #include "SchemeColor.h"
 #include "ScreenInfo.h"
 #include "UnitConfigure.h"
+#include "UnitLog.h"
 #include "UnitMain.h"
 #include "UnitWholeConfig.h"
 #include "Utf8.h"
@@ -64,7 +65,10 @@ TStdForm::TStdForm(QWidget* owner, int index, int defaultLeft, int defaultTop) :
     Setup(index, defaultLeft, defaultTop);
 }
 
-TStdForm::~TStdForm() = default;
+TStdForm::~TStdForm() {
+    // While the window is whole, so that each viewer's end may still clear LogForm.
+    qDeleteAll(findChildren<TLogForm*>(Qt::FindDirectChildrenOnly));
+}
 
 void TStdForm::BuildDesign() {
     setFixedSize(ClientWidth, ClientHeight);
@@ -200,14 +204,18 @@ bool TStdForm::MoveOuter(QPoint position) {
 }
 
 void TStdForm::SaveSettings() {
+    IniFile->WriteSections({SettingsToSave()});
+}
+
+TIniSectionWrites TStdForm::SettingsToSave() {
     // The section is written in one replace of the file, but only the values this window changed
     // (or the file lacks), so that another running copy's changes to the others stay.
     // A window that never got its place (hidden since start-up, a coordinate that failed its
     // test) keeps the position it was given.
     const QPoint position = storedPosition_ ? QPoint(storedPosition_->left, storedPosition_->top)
                                             : OuterRect().topLeft();
-    IniFile->WriteSection(std::to_string(Index),
-                          SectionValues(isVisible(), position.x(), position.y()), storedSection_);
+    return {std::to_string(Index), SectionValues(isVisible(), position.x(), position.y()),
+            &storedSection_};
 }
 
 TIniWrites TStdForm::SectionValues(bool visible, int left, int top) const {

@@ -33,6 +33,9 @@ public:
     void Setup(int index, int defaultLeft, int defaultTop);
     void LoadSettings(int defaultLeft, int defaultTop);
     void SaveSettings();
+    // What SaveSettings writes: the section's values as the window is now, and what the window
+    // knows the file to hold, for a write of several sections at once.
+    TIniSectionWrites SettingsToSave();
 
     virtual void SetColorCode(int code);
     virtual void SetStayOnTop(bool flag);

@@ -3,6 +3,7 @@
 #include "CommandShell.h"
 #include "FileChooser.h"
 #include "PlatformServices.h"
+#include "Program.h"
 #include "Reports.h"
 #include "RunMark.h"
 #include "ShellLauncher.h"
@@ -100,7 +101,9 @@ void TStdForm::Run() {
                      }});
     if (code <= 32) {
         RunEnded(launch, std::nullopt);
-        throw TessaroError("実行ファイルを実行できません.(" + std::to_string(code) + ")");
+        // The one refusal whose cause is the file's name and the pattern, not the program.
+        throw TessaroError("実行ファイルを実行できません.(" + std::to_string(code) + ")" +
+                           (code == ShellResult::ArgumentsTooLong ? " 引数が長すぎます" : ""));
     }
     ShowRunProgress();
     if (EnableLog) {
@@ -132,6 +135,10 @@ void TStdForm::WMDropFiles(const std::vector<std::string>& paths) {
     BeginRuns();
     ReportingErrors(this, [this, &paths] {
         for (const std::string& path : paths) {
+            // A box of an earlier path ended by a request to end the program: nothing more runs.
+            if (ProgramEndRequested()) {
+                return;
+            }
             SetSourceFile(path);
             Run();
         }
@@ -225,7 +232,16 @@ void TStdForm::MenuItemLogClick() {
             MenuItemLog->setEnabled(false);
             return;
         }
-        LogForm = new TLogForm(this);
+        auto* viewer = new TLogForm(this);
+        // A closed viewer is never shown again: it goes at once, with the log file it holds
+        // open, rather than with its button window.
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+        connect(viewer, &QObject::destroyed, this, [this, viewer] {
+            if (LogForm == viewer) {
+                LogForm = nullptr;
+            }
+        });
+        LogForm = viewer;
         LogForm->Load(FromUtf8(path));
         LogForm->show();
     });

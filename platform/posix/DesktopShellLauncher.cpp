@@ -46,6 +46,8 @@ int ResultOf(const StartFailure& failure) {
     case ENOMEM:
     case EAGAIN:
         return ShellResult::OutOfMemory;
+    case E2BIG:
+        return ShellResult::ArgumentsTooLong;
     default:
         // EACCES, EPERM, ENOEXEC (not a program format the system runs), ETXTBSY and the like.
         return ShellResult::AccessDenied;
@@ -176,10 +178,22 @@ int DesktopShellLauncher::StartProgram(const std::string& path, const ShellReque
             programArgs.insert(programArgs.end(), args.begin(), args.end());
         }
         const std::string folder = directory.empty() ? directory : AbsolutePath(directory);
+        std::function<void(int)> terminalEnded;
+        if (watched) {
+            // A terminal that failed (it could not start the runner, or was killed) leaves no
+            // report: its own failure ends the run instead. The runner's report, sent before the
+            // terminal can end, comes first and counts; a terminal that hands the command to a
+            // server and ends at once with success leaves the run to the runner's report.
+            terminalEnded = [channelPath = channel_->Path(), token](int status) {
+                if (const RunOutcome outcome = OutcomeOfWaitStatus(status); !outcome.Succeeded()) {
+                    SendOutcomeReport(channelPath, {token, outcome});
+                }
+            };
+        }
         result = Start(options_.startThread, emulator->path,
                        TerminalCommand(emulator->path, TerminalIdentity(emulator->path), program,
                                        programArgs, folder),
-                       directory);
+                       directory, std::move(terminalEnded));
     } else {
         std::vector<std::string> argv{request.target};
         argv.insert(argv.end(), args.begin(), args.end());

@@ -19,8 +19,10 @@ namespace {
 class SpawnSetup {
 public:
     SpawnSetup() {
-        posix_spawn_file_actions_init(&actions);
-        posix_spawnattr_init(&attributes);
+        error = posix_spawn_file_actions_init(&actions);
+        if (const int attributeError = posix_spawnattr_init(&attributes); error == 0) {
+            error = attributeError;
+        }
     }
     ~SpawnSetup() {
         posix_spawnattr_destroy(&attributes);
@@ -31,6 +33,8 @@ public:
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
+    // The errno of an initialisation that failed, or 0.
+    int error = 0;
 };
 
 // Waits for the program the collector is told of, if any, and hands on how it ended.
@@ -103,27 +107,39 @@ std::optional<StartFailure> StartDetached(const std::string& program,
     }
 
     SpawnSetup setup;
+    // Each step of the setup may fail (out of memory); a program started without it would get
+    // our descriptors or signal state.
+    int setupError = setup.error;
+    const auto step = [&setupError](int error) {
+        if (setupError == 0) {
+            setupError = error;
+        }
+    };
     if (folder.get() >= 0) {
-        posix_spawn_file_actions_addfchdir_np(&setup.actions, folder.get());
+        step(posix_spawn_file_actions_addfchdir_np(&setup.actions, folder.get()));
     }
     // Input from /dev/null; output and error kept, or /dev/null where we have none.
-    posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    step(posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0));
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
         if (::fcntl(fd, F_GETFD) < 0) {
-            posix_spawn_file_actions_addopen(&setup.actions, fd, "/dev/null", O_WRONLY, 0);
+            step(posix_spawn_file_actions_addopen(&setup.actions, fd, "/dev/null", O_WRONLY, 0));
         }
     }
-    posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
+    step(posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1));
     // A session of its own, no signal blocked, and every signal at its default action (handlers
     // are reset by exec, ignored signals would not be).
     sigset_t none;
     sigemptyset(&none);
     sigset_t all;
     sigfillset(&all);
-    posix_spawnattr_setsigmask(&setup.attributes, &none);
-    posix_spawnattr_setsigdefault(&setup.attributes, &all);
-    posix_spawnattr_setflags(&setup.attributes,
-                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    step(posix_spawnattr_setsigmask(&setup.attributes, &none));
+    step(posix_spawnattr_setsigdefault(&setup.attributes, &all));
+    step(posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK |
+                                                         POSIX_SPAWN_SETSIGDEF));
+    if (setupError != 0) {
+        started.set_value(-1);
+        return StartFailure{StartFailure::Step::Exec, setupError};
+    }
 
     // posix_spawn shares our memory with the new process until it execs, instead of copying
     // the page tables of a large program as fork does, and reports a failed exec.

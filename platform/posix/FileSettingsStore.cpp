@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -151,11 +152,10 @@ UniqueDescriptor OpenLockedFile(const std::string& path, bool& writable) {
     }
 }
 
-// Removes "<file>.tmp.<process id>" files beside the settings file whose writer died before its
-// rename. Only called under the lock, which every writer that makes such a file holds until it is
-// renamed or removed, so none of them is still being written.
-void RemoveStaleTemporaries(const std::string& target) {
+// The "<file>.tmp.<process id>" files beside the settings file of writers that no longer run.
+std::vector<fs::path> StaleTemporaries(const std::string& target) {
     const std::string prefix = fs::path(target).filename().string() + ".tmp.";
+    std::vector<fs::path> stale;
     std::error_code error;
     for (fs::directory_iterator it(FolderOf(target), error), end; !error && it != end;
          it.increment(error)) {
@@ -167,8 +167,18 @@ void RemoveStaleTemporaries(const std::string& target) {
         }
         const auto writer = static_cast<pid_t>(std::stol(digits));
         if (writer > 0 && ::kill(writer, 0) != 0 && errno == ESRCH) {
-            ::unlink(it->path().c_str());
+            stale.push_back(it->path());
         }
+    }
+    return stale;
+}
+
+// Removes the temporary files of writers that died before their rename. Only called under the
+// lock, which every writer that makes such a file holds until it is renamed or removed, so none
+// of them is still being written.
+void RemoveStaleTemporaries(const std::string& target) {
+    for (const fs::path& stale : StaleTemporaries(target)) {
+        ::unlink(stale.c_str());
     }
 }
 
@@ -243,6 +253,22 @@ int ReplaceAtomically(const std::string& target, const std::string& contents, in
 } // namespace
 
 FileSettingsStore::FileSettingsStore(std::string path) : path_(std::move(path)) {}
+
+void FileSettingsStore::RemoveLeftovers() {
+    try {
+        const std::string target = ResolveLinks(path_);
+        // Nothing is made, not even the lock file, where nothing is left.
+        if (StaleTemporaries(target).empty()) {
+            return;
+        }
+        const UniqueDescriptor lock = OpenLockFile(target + ".lock");
+        if (lock.get() >= 0 && Lock(lock.get(), LOCK_EX) == 0) {
+            RemoveStaleTemporaries(target);
+        }
+    } catch (const SettingsStoreError&) {
+        // Left for a later writer.
+    }
+}
 
 std::optional<std::string> FileSettingsStore::Load() const {
     const UniqueDescriptor fd(OpenRegularFile(path_, O_RDONLY));

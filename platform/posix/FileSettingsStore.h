@@ -15,6 +15,10 @@ class FileSettingsStore final : public SettingsStore {
 public:
     explicit FileSettingsStore(std::string path);
 
+    // Removes the temporary files that writers which died before their rename left, as every
+    // write does first; for the start of the program, which may not write for a long time.
+    void RemoveLeftovers();
+
     std::optional<std::string> Load() const override;
     void Modify(const Edit& edit) override;
 

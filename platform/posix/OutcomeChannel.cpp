@@ -7,12 +7,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <optional>
+#include <signal.h>
+#include <string_view>
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -52,10 +56,91 @@ std::optional<std::string> RuntimeFolder() {
     return IsPrivateFolder(folder) ? std::optional<std::string>(folder) : std::nullopt;
 }
 
-std::optional<std::string> FreshTemporaryFolder() {
+// Whether the decimal process number names no running process.
+bool ProcessGone(const std::string& digits) {
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    const auto pid = static_cast<pid_t>(std::stol(digits));
+    return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Whether name is "outcome-<pid>-<n>" of a process that no longer runs, and a socket: what a
+// killed copy of the program leaves of its channel.
+bool IsDeadChannel(const std::string& folder, const std::string& name) {
+    constexpr std::string_view prefix = "outcome-";
+    const size_t dash = name.find('-', prefix.size());
+    if (!name.starts_with(prefix) || dash == std::string::npos ||
+        !ProcessGone(name.substr(prefix.size(), dash - prefix.size()))) {
+        return false;
+    }
+    const std::string number = name.substr(dash + 1);
+    struct stat status {};
+    return !number.empty() && number.size() <= 9 &&
+           number.find_first_not_of("0123456789") == std::string::npos &&
+           ::lstat((folder + "/" + name).c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+// The names in a folder, "." and ".." left out; nothing when it cannot be read.
+std::optional<std::vector<std::string>> NamesIn(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.emplace_back(name);
+        }
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// Removes the channels of killed copies from the shared folder.
+void RemoveDeadChannels(const std::string& folder) {
+    for (const std::string& name : NamesIn(folder).value_or(std::vector<std::string>())) {
+        if (IsDeadChannel(folder, name)) {
+            ::unlink((folder + "/" + name).c_str());
+        }
+    }
+}
+
+// Removes the fresh folders of killed copies: "tessaro-XXXXXX" folders of ours that hold nothing
+// but channels of processes that no longer run. A folder still empty may be another copy's
+// between its making and its socket's, and is left.
+void RemoveDeadChannelFolders(const std::string& tmp) {
+    for (const std::string& name : NamesIn(tmp).value_or(std::vector<std::string>())) {
+        const std::string folder = tmp + "/" + name;
+        if (!name.starts_with("tessaro-") || name.size() != 14 || !IsPrivateFolder(folder)) {
+            continue;
+        }
+        const auto names = NamesIn(folder);
+        if (!names || names->empty()) {
+            continue;
+        }
+        bool dead = true;
+        for (const std::string& inside : *names) {
+            dead = dead && IsDeadChannel(folder, inside);
+        }
+        if (dead) {
+            for (const std::string& inside : *names) {
+                ::unlink((folder + "/" + inside).c_str());
+            }
+            ::rmdir(folder.c_str());
+        }
+    }
+}
+
+std::string TemporaryRoot() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/tessaro-XXXXXX";
+    return tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
+}
+
+std::optional<std::string> FreshTemporaryFolder() {
+    std::string pattern = TemporaryRoot() + "/tessaro-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
         return std::nullopt;
     }
@@ -100,7 +185,10 @@ std::unique_ptr<OutcomeChannel> OutcomeChannel::Open() {
     static std::atomic<int> opened{0};
     const std::string name =
         "/outcome-" + std::to_string(::getpid()) + "-" + std::to_string(opened++);
+    // What killed copies left: only exact names, only of processes that no longer run.
+    RemoveDeadChannelFolders(TemporaryRoot());
     if (const auto folder = RuntimeFolder()) {
+        RemoveDeadChannels(*folder);
         const int fd = BindReceiver(*folder + name);
         if (fd >= 0) {
             return std::unique_ptr<OutcomeChannel>(

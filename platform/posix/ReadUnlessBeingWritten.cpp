@@ -46,7 +46,11 @@ FileOpenResult OpenFileUnlessBeingWritten(const std::string& path) {
     }
     auto file = std::make_unique<UniqueDescriptor>(
         ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file->get() < 0 || !IsRegularFile(file->get())) {
+    if (file->get() < 0) {
+        result.error = errno;
+        return result;
+    }
+    if (!IsRegularFile(file->get())) {
         return result;
     }
     if (IsBeingWritten(file->get())) {

@@ -14,6 +14,8 @@ struct FileOpenResult {
     };
     Status status = Status::CannotOpen;
     std::shared_ptr<const LogFile> file;
+    // For CannotOpen: the errno of the open that failed, or 0 when the file is no regular one.
+    int error = 0;
 };
 
 // Opens the regular file at path for reading, unless another process has it open for writing (a

@@ -16,6 +16,12 @@ bool IsExecutableFile(const fs::path& path) {
 
 } // namespace
 
+bool RunsFromInstallation(const std::string& executablePath) {
+    const fs::path folder = fs::path(executablePath).parent_path();
+    return !IsExecutableFile(folder / RunnerName) &&
+           IsExecutableFile(folder / TESSARO_RUNNER_FROM_BINDIR / RunnerName);
+}
+
 std::optional<std::string> FindRunner(const std::string& executablePath) {
     const fs::path folder = fs::path(executablePath).parent_path();
     // TESSARO_RUNNER_FROM_BINDIR: the install rule's libexec folder, relative to the bin folder.

@@ -1,5 +1,7 @@
 #include "SettingsLocation.h"
 
+#include "RunnerLocation.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -24,9 +26,10 @@ std::string SettingsFilePath(const std::string& executablePath) {
     const fs::path exe(executablePath);
     const fs::path beside = exe.parent_path() / (exe.stem().string() + ".INI");
     std::error_code error;
-    // A symbolic link there counts as the file, also before its target exists.
-    if (fs::exists(fs::symlink_status(beside, error)) ||
-        ::access(exe.parent_path().c_str(), W_OK) == 0) {
+    // A symbolic link there counts as the file, also before its target exists. An installed
+    // program never writes where it is installed, also when run by someone who may (root).
+    if (!RunsFromInstallation(executablePath) && (fs::exists(fs::symlink_status(beside, error)) ||
+                                                  ::access(exe.parent_path().c_str(), W_OK) == 0)) {
         return beside.string();
     }
     const fs::path folder = fs::path(ConfigHome()) / "tessaro";

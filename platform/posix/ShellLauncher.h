@@ -27,6 +27,9 @@ constexpr int PathNotFound = 3;
 constexpr int AccessDenied = 5;
 constexpr int OutOfMemory = 8;
 constexpr int NoAssociation = 31;
+// The arguments are longer than the system takes for one program (the Windows error of a
+// command of the wrong length).
+constexpr int ArgumentsTooLong = 24;
 } // namespace ShellResult
 
 // Starts whatever the program launches; returns as soon as the launch has started, never waits

@@ -365,6 +365,60 @@ TEST_F(IniFileTest, FailedWriteLeavesTheKnownValuesForTheNextTry) {
     EXPECT_EQ(file.replaces, 1);
 }
 
+// The quit writes every section at once: one replace that holds all of them, or, when it fails,
+// none of them and no known value changed.
+TEST_F(IniFileTest, WriteSectionsStoresEverySectionInOneReplaceOrNone) {
+    file.contents = "[1]\nLeft=1\n[MAIN]\nColorCode=0\n";
+    std::vector<TIniWrites> known(3);
+    known[1].WriteInteger("Left", 1);
+    known[2].WriteInteger("ColorCode", 0);
+    std::vector<TIniSectionWrites> sections(3);
+    for (size_t i = 0; i < 3; ++i) {
+        sections[i].section = i < 2 ? std::to_string(i) : "MAIN";
+        sections[i].known = &known[i];
+    }
+    sections[0].writes.WriteInteger("Left", 7);
+    sections[1].writes.WriteInteger("Left", 1);
+    sections[2].writes.WriteInteger("ColorCode", 3);
+
+    file.failStore = [] {
+        throw SettingsStoreError("cannot replace");
+    };
+    EXPECT_THROW(ini.WriteSections(sections), SettingsWriteError);
+    EXPECT_EQ(file.contents, "[1]\nLeft=1\n[MAIN]\nColorCode=0\n");
+    EXPECT_EQ(known[0].Find("Left"), std::nullopt);
+    EXPECT_EQ(known[2].Find("ColorCode"), "0");
+
+    file.failStore = nullptr;
+    ini.WriteSections(sections);
+    EXPECT_EQ(file.replaces, 1);
+    EXPECT_EQ(file.contents, "[1]\nLeft=1\n[MAIN]\nColorCode=3\n\n[0]\nLeft=7\n");
+    EXPECT_EQ(known[0].Find("Left"), "7");
+    EXPECT_EQ(known[2].Find("ColorCode"), "3");
+
+    ini.WriteSections(sections);
+    EXPECT_EQ(file.replaces, 1) << "nothing new: nothing written";
+}
+
+// What the rescue keeps: the file as the write would have left it, without writing it; of an
+// unreadable file, every value.
+TEST_F(IniFileTest, TextAfterIsWhatTheWriteWouldLeave) {
+    TIniWrites known;
+    known.WriteString("FormTitle", "x y");
+    std::vector<TIniSectionWrites> sections(1);
+    sections[0].section = "0";
+    sections[0].known = &known;
+    sections[0].writes.WriteString("FormTitle", "x y");
+    sections[0].writes.WriteInteger("Top", 2);
+
+    file.contents = "; mine\n[0]\nFormTitle='x y'\n";
+    EXPECT_EQ(ini.TextAfter(sections), "; mine\n[0]\nFormTitle='x y'\nTop=2\n");
+    file.unreadable = true;
+    EXPECT_EQ(ini.TextAfter(sections), "[0]\nFormTitle=x y\nTop=2\n");
+    EXPECT_EQ(file.replaces, 0);
+    EXPECT_EQ(known.Find("Top"), std::nullopt);
+}
+
 TEST_F(IniFileTest, UnreadableFileReadsAsDefaults) {
     file.contents = "[0]\nLeft=1\nFormTitle=t\n";
     file.unreadable = true;

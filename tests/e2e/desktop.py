@@ -213,6 +213,8 @@ class Tessaro:
         self.program = self.folder / "tessaro"
         self.settings = self.folder / "tessaro.INI"
         self.log = self.folder / "tessaro.log"
+        # Beside the program's folder, which a test may make unwritable.
+        self.state_home = self.folder.parent / "state"
         self.folder.mkdir()
         shutil.copy2(executable, self.program)
         # The runner that terminals start for console programs, beside the program as installed.
@@ -223,17 +225,22 @@ class Tessaro:
         self.environment = dict(
             os.environ, QT_QPA_PLATFORM="xcb", QT_QPA_PLATFORMTHEME="", LC_ALL="C.UTF-8",
             XDG_CONFIG_HOME=str(self.folder / "config"), XDG_RUNTIME_DIR=str(runtime),
+            XDG_STATE_HOME=str(self.state_home),
             # Programs are started directly, never inside a terminal window.
             TESSARO_TERMINAL="")
         self.process = None
 
-    def start(self, *arguments, windows=6):
+    def start(self, *arguments, windows=6, ignore_child_signals=False):
         """Starts the program and waits until its start-up has placed the given number of windows
-        in the stay-on-top band, the last thing start-up does to them."""
+        in the stay-on-top band, the last thing start-up does to them. With
+        ignore_child_signals, the program inherits SIGCHLD ignored, as from some parents."""
+        def ignore():
+            signal.signal(signal.SIGCHLD, signal.SIG_IGN)
         with open(self.log, "ab") as log:
             self.process = subprocess.Popen([str(self.program), *map(str, arguments)],
                                             cwd=self.folder, env=self.environment,
-                                            stdout=log, stderr=subprocess.STDOUT)
+                                            stdout=log, stderr=subprocess.STDOUT,
+                                            preexec_fn=ignore if ignore_child_signals else None)
 
         def started():
             self.assert_running()

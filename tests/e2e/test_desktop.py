@@ -11,6 +11,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 from pathlib import Path
@@ -405,6 +406,142 @@ class DesktopTest(unittest.TestCase):
             window_section(2, 400, 300), window_section(3, -1, 3 * height, visible=False),
             window_section(4, -1, 4 * height), window_section(5, -1, 5 * height),
             main_section()))
+
+    def test_termination_with_a_box_open(self):
+        """SIGTERM, SIGINT or SIGHUP with a box, a dialog or the file chooser open, each opened
+        as the user opens it: the program ends at once with exit 0 and every setting saved. A box
+        shown for a drop is shown while the drop is being delivered."""
+        refused = self.folder / "refused.sh"
+        refused.write_text("#!/bin/sh\n")
+        refused.chmod(0o644)
+        source = self.source_folder("paper")
+        (source / "main.tex").touch()
+        drag_source = os.environ["TESSARO_E2E_DRAG_SOURCE"]
+
+        def drop(path):
+            def open_it(window):
+                folder = self.folder / f"drag-{path.name}"
+                folder.mkdir()
+                drag = DragSource(drag_source, folder, [path])
+                self.addCleanup(drag.stop)
+                threading.Thread(target=drag.drag_onto, args=(window,), daemon=True).start()
+            return open_it
+
+        def from_menu(key):
+            return lambda window: self.program.choose_from_menu(window, key)
+
+        def enter(window):
+            window.activate()
+            xdotool("key", "Return")
+
+        cases = [
+            ("the missing-file message of a drop", drop(source / "missing.tex"), "エラー",
+             signal.SIGTERM),
+            ("the error report of a drop", drop(source / "main.tex"), "Tessaro", signal.SIGHUP),
+            ("the window's settings", from_menu("c"), "設定", signal.SIGINT),
+            ("the program-wide settings", from_menu("a"), "全体設定", signal.SIGTERM),
+            ("the file chooser", enter, "Window 2", signal.SIGTERM),
+        ]
+        for name, open_it, title, sent in cases:
+            with self.subTest(name):
+                self.program.settings.write_text(titled_settings(
+                    window_2={"Executable": refused, "ExecOption": "%F"}))
+                self.program.start()
+                windows = self.program.button_windows()
+                windows[4].move_to(500, 200)
+                wait_equal(windows[4].frame_position, (500, 200), "window 4 to stand at 500,200")
+                open_it(windows[2])
+                buttons = {w.id for w in windows}
+                shown = wait_until(lambda: [w for w in self.program.windows()
+                                            if w.id not in buttons and w.viewable()],
+                                   f"{name} to be shown")
+                self.assertEqual([w.property("_NET_WM_NAME") for w in shown], [[title]])
+
+                self.program.process.send_signal(sent)
+                self.assertEqual(self.program.wait_for_exit(), 0)
+                self.assertEqual(self.program.settings_value("4", "Left"), "500")
+                self.assertEqual(self.program.settings_value("4", "Top"), "200")
+                self.assertEqual(self.program.settings_value("MAIN", "StayOnTop"), "1")
+
+    def test_termination_during_start_up(self):
+        """SIGTERM while start-up shows the report of a command-line run the launcher refused:
+        the program ends at once with exit 0 and every window's section saved."""
+        refused = self.folder / "refused.sh"
+        refused.write_text("#!/bin/sh\n")
+        refused.chmod(0o644)
+        self.program.settings.write_text(titled_settings(
+            window_0={"Executable": refused, "ExecOption": "%F"}))
+        source = self.source_folder("paper")
+        (source / "main.tex").touch()
+        self.program.start(source / "main.tex", windows=7)
+        self.assertIn("Tessaro", self.program.titled_windows())
+
+        self.program.terminate()
+        self.assertEqual(self.program.wait_for_exit(), 0)
+        for n in range(6):
+            self.assertEqual(self.program.settings_value(str(n), "FormTitle"), f"Window {n}")
+        self.assertEqual(self.program.settings_value("MAIN", "StayOnTop"), "1")
+
+    def test_a_parent_that_ignores_child_signals(self):
+        """Started by a parent that ignores SIGCHLD, the program still collects what it ran and
+        shows how it ended."""
+        compiler = self.console_program("exit 12\n")
+        self.program.settings.write_text(titled_settings(
+            window_0={"Executable": compiler, "ExecOption": "%F"}))
+        source = self.source_folder("paper")
+        (source / "main.tex").touch()
+        self.program.start(source / "main.tex", ignore_child_signals=True)
+        main = self.program.window("Window 0")
+        wait_until(lambda: MARK_FAILED in self.mark_colours(main), "the failure mark")
+        self.program.terminate()
+        self.assertEqual(self.program.wait_for_exit(), 0)
+
+    def test_termination_with_unwritable_settings(self):
+        """SIGTERM while the file cannot be written and its report is shown: the program ends at
+        once all the same, with the settings it could not write kept whole in a rescue file; the
+        next start says where, once."""
+        windows, height = self.start_without_settings()
+        windows[0].close()
+        self.assertEqual(self.program.wait_for_exit(), 0)
+        first_run = self.program.settings.read_bytes()
+        self.program.start()
+        windows = sorted(self.program.windows(), key=lambda w: w.frame_position()[1])
+        fault = Unwritable(self.program.folder, self.program.settings)
+        self.addCleanup(fault.undo)
+        if not fault.holds():
+            self.skipTest("no file can be made unwritable here")
+        windows[2].move_to(400, 300)
+        wait_equal(windows[2].frame_position, (400, 300), "window 2 to stand at 400,300")
+        windows[0].close()
+        self.program.dialog("Tessaro")
+
+        self.program.terminate()
+        self.assertEqual(self.program.wait_for_exit(), 0)
+        self.assertEqual(self.program.settings.read_bytes(), first_run)
+        rescue_folder = self.program.state_home / "tessaro"
+        rescued = sorted(rescue_folder.glob("tessaro-*.INI"))
+        self.assertEqual(len(rescued), 1, list(rescue_folder.iterdir()))
+        self.assertRegex(rescued[0].name, r"^tessaro-\d{4}-\d\d-\d\d-\d{6}\.INI$")
+        self.assertEqual(rescued[0].read_text(), settings_file(
+            window_section(0, -1, 0), window_section(1, -1, height),
+            window_section(2, 400, 300),
+            *(window_section(n, -1, n * height) for n in range(3, 6)), main_section()))
+
+        fault.undo()
+        self.program.start(windows=7)
+        notice = self.program.window("Tessaro")
+        self.assertEqual(notice.property("_NET_WM_NAME"), ["Tessaro"])
+        notice.activate()
+        xdotool("key", "Return")
+        wait_until(lambda: "Tessaro" not in self.program.titled_windows(),
+                   "the notice to be dismissed")
+        self.program.terminate()
+        self.assertEqual(self.program.wait_for_exit(), 0)
+
+        self.program.start()
+        self.assertNotIn("Tessaro", self.program.titled_windows())
+        self.program.terminate()
+        self.assertEqual(self.program.wait_for_exit(), 0)
 
     def test_termination_while_reading_a_large_log(self):
         """SIGTERM while a viewer still reads a huge log ends the program at once, as closing the

@@ -39,8 +39,8 @@ CONTENTS = {
     "./usr/share/metainfo/org.example.tessaro.metainfo.xml": "-rw-r--r--",
 }
 
-# The ordinary user the installed program runs as: run by root, it could write its settings
-# beside itself in /usr/bin.
+# The ordinary user the installed program runs as after root, who could write its settings beside
+# it in /usr/bin.
 USER = pwd.getpwnam("nobody")
 
 
@@ -135,18 +135,25 @@ class PackageTest(unittest.TestCase):
         run("appstreamcli", "validate", "--no-net", "--pedantic", str(metainfo))
         self.assert_opens_tex_files(root)
 
-        home = self.folder / "home"
-        home.mkdir()
-        runtime = self.folder / "runtime"
-        runtime.mkdir(mode=0o700)
-        for folder in (home, runtime):
-            os.chown(folder, USER.pw_uid, USER.pw_gid)
-        self.run_as_user(root / "usr/bin/tessaro", home, runtime)
-        settings = home / ".config/tessaro/tessaro.INI"
-        text = settings.read_text(encoding="utf-8")
-        for section in ("[0]", "[1]", "[2]", "[3]", "[4]", "[5]", "[MAIN]"):
-            self.assertIn(section + "\n", text)
-        self.assertEqual(settings.stat().st_uid, USER.pw_uid)
+        # Root first, who may write the installed folders, then an ordinary user: each keeps
+        # the settings in a config folder of their own, and nothing is written beside the
+        # program.
+        for user in (pwd.getpwuid(0), USER):
+            with self.subTest(user.pw_name):
+                home = self.folder / f"home-{user.pw_name}"
+                runtime = self.folder / f"runtime-{user.pw_name}"
+                home.mkdir()
+                runtime.mkdir(mode=0o700)
+                for folder in (home, runtime):
+                    os.chown(folder, user.pw_uid, user.pw_gid)
+                self.run_as_user(root / "usr/bin/tessaro", user, home, runtime)
+                settings = home / ".config/tessaro/tessaro.INI"
+                text = settings.read_text(encoding="utf-8")
+                for section in ("[0]", "[1]", "[2]", "[3]", "[4]", "[5]", "[MAIN]"):
+                    self.assertIn(section + "\n", text)
+                self.assertEqual(settings.stat().st_uid, user.pw_uid)
+                self.assertEqual(sorted(p.name for p in (root / "usr/bin").iterdir()),
+                                 ["tessaro"])
 
         run("dpkg", f"--root={root}", "--purge", "tessaro")
         left = sorted(str(p.relative_to(root)) for p in root.rglob("*")
@@ -169,9 +176,9 @@ class PackageTest(unittest.TestCase):
         # The cache is the trigger's, not the package's; purging leaves it to the trigger.
         (applications / "mimeinfo.cache").unlink()
 
-    def run_as_user(self, program, home, runtime):
-        """Starts the installed program as the ordinary user with no settings yet, waits for its
-        six windows in the default column, and closes the main window at its top."""
+    def run_as_user(self, program, user, home, runtime):
+        """Starts the installed program as the user with no settings yet, waits for its six
+        windows in the default column, and closes the main window at its top."""
         environment = dict(
             os.environ, HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"),
             XDG_RUNTIME_DIR=str(runtime), QT_QPA_PLATFORM="xcb", QT_QPA_PLATFORMTHEME="",
@@ -179,7 +186,7 @@ class PackageTest(unittest.TestCase):
         log = self.folder / "tessaro.log"
         with open(log, "wb") as output:
             process = subprocess.Popen([str(program)], cwd=home, env=environment,
-                                       user=USER.pw_uid, group=USER.pw_gid, extra_groups=[],
+                                       user=user.pw_uid, group=user.pw_gid, extra_groups=[],
                                        stdout=output, stderr=subprocess.STDOUT)
         try:
             def in_the_band():

@@ -240,6 +240,9 @@ TEST_F(DesktopShellLauncherTest, FailuresGiveTheShellResultCodes) {
     for (const auto& c : cases) {
         EXPECT_EQ(launcher.ShellOpen({c.target, Words{"x"}, c.directory}), c.result) << c.name;
     }
+    // An argument longer than the kernel takes for one: told as such, not as access denied.
+    EXPECT_EQ(launcher.ShellOpen({recorder.script().string(), Words{std::string(200000, 'a')}, ""}),
+              ShellResult::ArgumentsTooLong);
     EXPECT_EQ(recorder.RecordCount(), 0U) << "nothing may run when the launch fails";
 }
 

@@ -321,7 +321,10 @@ TEST_F(FileSettingsTest, FullDiskKeepsTheOldFileUntilSpaceIsFreed) {
     }
 }
 
-TEST_F(FileSettingsTest, NextWriterRemovesTemporariesOfWritersNoLongerRunning) {
+// The temporaries that writers which died left go with the next write, and at the start of the
+// program, which may not write for a long time; nothing else goes, and a start that finds
+// nothing to remove makes nothing.
+TEST_F(FileSettingsTest, TemporariesOfWritersNoLongerRunningAreRemoved) {
     const pid_t ended = ::fork();
     ASSERT_GE(ended, 0);
     if (ended == 0) {
@@ -332,7 +335,6 @@ TEST_F(FileSettingsTest, NextWriterRemovesTemporariesOfWritersNoLongerRunning) {
     const std::string dead = std::to_string(ended);
     const std::string running = std::to_string(::getppid());
     const fs::path path = dir / "tessaro.INI";
-    WriteFile(path, "[0]\nLeft=1\n");
     const std::vector<std::string> kept = {
         "other.INI.tmp." + dead,         // another file's
         "tessaro.INI.tmp." + running,    // a writer still running
@@ -340,19 +342,33 @@ TEST_F(FileSettingsTest, NextWriterRemovesTemporariesOfWritersNoLongerRunning) {
         "tessaro.INI.tmp.",
         "tessaro.INI.tmp.-" + dead,
     };
-    for (const auto& name : kept) {
-        WriteFile(dir / name, "kept");
+    for (const bool atStart : {false, true}) {
+        const char* name = atStart ? "at the start" : "by the next writer";
+        fs::remove_all(dir / "tessaro.INI.lock");
+        WriteFile(path, "[0]\nLeft=1\n");
+        for (const auto& keptName : kept) {
+            WriteFile(dir / keptName, "kept");
+        }
+        std::vector<std::string> expected = kept;
+        expected.push_back("tessaro.INI");
+        std::sort(expected.begin(), expected.end());
+        if (atStart) {
+            FileSettingsStore(path.string()).RemoveLeftovers();
+            EXPECT_EQ(NamesIn(dir), expected) << name << ": nothing to remove";
+        }
+        expected.push_back("tessaro.INI.lock");
+        std::sort(expected.begin(), expected.end());
+        WriteFile(dir / ("tessaro.INI.tmp." + dead), std::string(400000, 'x'));
+
+        if (atStart) {
+            FileSettingsStore(path.string()).RemoveLeftovers();
+        } else {
+            OpenSettings(path).WriteInteger("0", "Left", 2);
+        }
+
+        EXPECT_EQ(NamesIn(dir), expected) << name;
+        EXPECT_EQ(ReadFile(path), atStart ? "[0]\nLeft=1\n" : "[0]\nLeft=2\n") << name;
     }
-    WriteFile(dir / ("tessaro.INI.tmp." + dead), std::string(400000, 'x'));
-
-    OpenSettings(path).WriteInteger("0", "Left", 2);
-
-    std::vector<std::string> expected = kept;
-    expected.push_back("tessaro.INI");
-    expected.push_back("tessaro.INI.lock");
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(NamesIn(dir), expected);
-    EXPECT_EQ(ReadFile(path), "[0]\nLeft=2\n");
 }
 
 TEST_F(FileSettingsTest, TwoProcessesWritingAtOnceLoseNoKey) {

@@ -14,6 +14,8 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
@@ -131,6 +133,42 @@ TEST_F(RunOutcomeTest, EveryKindOfProgramReportsHowItEnded) {
     EXPECT_FALSE(fs::exists(work_ / "injected"));
 }
 
+// The terminal ends without the runner's report: its own failure ends the run, so the window's
+// mark does not stay on running for good; a terminal that ends at once with success (one that
+// hands the command to a server) leaves the run to the runner's report.
+TEST_F(RunOutcomeTest, ATerminalThatEndsWithoutAReportEndsTheRunByItsOwnFailure) {
+    struct Case {
+        const char* name;
+        const char* terminal;
+        std::vector<Outcome> told;
+    };
+    const Case cases[] = {
+        {"cannot start the runner",
+         "#!/bin/sh\nexit 1\n",
+         {RunOutcome{RunOutcome::Ending::Exited, 1}}},
+        {"killed", "#!/bin/sh\nkill -9 $$\n", {RunOutcome{RunOutcome::Ending::Signalled, 9}}},
+        {"hands the command to a server",
+         "#!/bin/sh\nshift\n\"$@\" </dev/null >/dev/null &\nexit 0\n",
+         {RunOutcome{RunOutcome::Ending::Exited, 5}}},
+    };
+    for (const auto& c : cases) {
+        const fs::path terminal = folder_.path() / "bin" / "terminal";
+        WriteFile(terminal, c.terminal, 0755);
+        DesktopShellLauncher launcher = MakeLauncher(terminal);
+        fs::remove_all(records_);
+        fs::create_directories(records_);
+        const ScopedEnvironment ending("TESSARO_TEST_ENDING", "exit 5");
+        std::vector<Outcome> told;
+        ASSERT_GT(launcher.ShellOpen({TESSARO_RECORDING_PROGRAM, Words{}, work_.string(),
+                                      [&](const Outcome& o) {
+                                          told.push_back(o);
+                                      }}),
+                  32)
+            << c.name;
+        EXPECT_EQ(WaitForOutcomes(launcher, told, 1), c.told) << c.name;
+    }
+}
+
 TEST_F(RunOutcomeTest, LaunchesThatCannotBeWatchedSaySoAtOnce) {
     struct Case {
         const char* name;
@@ -201,6 +239,76 @@ TEST_F(RunOutcomeTest, ChannelLivesInAFolderOnlyTheUserCanEnter) {
         // The socket goes with the channel, and so does a folder made for it alone.
         EXPECT_EQ(fs::exists(folder), c.inRuntime) << c.name;
     }
+}
+
+// A process number that no process has any longer: a child that has ended and been reaped.
+pid_t DeadProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// A socket file left at path, as a killed receiver leaves its channel.
+void LeaveSocket(const fs::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    ::close(fd);
+}
+
+// What killed copies left of their channels goes when a channel opens: their sockets in the
+// runtime folder and their fresh folders under TMPDIR; nothing of a running process, nothing
+// but exact names.
+TEST_F(RunOutcomeTest, ChannelsOfKilledCopiesAreRemoved) {
+    const std::string dead = std::to_string(DeadProcess());
+    const std::string live = std::to_string(::getppid());
+    const fs::path tmp = folder_.path() / "tmp";
+    fs::create_directories(tmp);
+    const ScopedEnvironment tmpdir("TMPDIR", tmp.string());
+    const fs::path shared = runtime_ / "tessaro";
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms::owner_all);
+
+    const std::vector<std::pair<fs::path, bool>> sockets = {
+        {shared / ("outcome-" + dead + "-0"), false},
+        {shared / ("outcome-" + dead + "-12"), false},
+        {shared / ("outcome-" + live + "-0"), true},
+        {shared / ("outcome-" + dead + "-0x"), true},
+        {shared / ("my-outcome-" + dead + "-0"), true},
+        {tmp / "tessaro-AbC123" / ("outcome-" + dead + "-0"), false},
+        {tmp / "tessaro-live12" / ("outcome-" + live + "-0"), true},
+        {tmp / "tessaro-mixed1" / ("outcome-" + dead + "-0"), true},
+        {tmp / "tessaro-long123" / ("outcome-" + dead + "-0"), true},
+    };
+    for (const auto& [path, kept] : sockets) {
+        fs::create_directories(path.parent_path());
+        fs::permissions(path.parent_path(), fs::perms::owner_all);
+        ASSERT_NO_FATAL_FAILURE(LeaveSocket(path));
+    }
+    WriteFile(tmp / "tessaro-mixed1" / "notes", "mine");
+    WriteFile(shared / ("outcome-" + dead + "-5"), "not a socket");
+    fs::create_directories(tmp / "tessaro-empty1");
+    fs::permissions(tmp / "tessaro-empty1", fs::perms::owner_all);
+
+    {
+        const ScopedEnvironment noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+        const auto fallback = OutcomeChannel::Open();
+        ASSERT_NE(fallback, nullptr);
+    }
+    const auto channel = OutcomeChannel::Open();
+    ASSERT_NE(channel, nullptr);
+    for (const auto& [path, kept] : sockets) {
+        EXPECT_EQ(fs::exists(fs::symlink_status(path)), kept) << path;
+    }
+    EXPECT_FALSE(fs::exists(tmp / "tessaro-AbC123"));
+    EXPECT_TRUE(fs::exists(shared / ("outcome-" + dead + "-5")));
+    EXPECT_TRUE(fs::exists(tmp / "tessaro-empty1"));
 }
 
 TEST_F(RunOutcomeTest, ForgedAndGarbledMessagesChangeNothing) {
@@ -274,6 +382,57 @@ TEST_F(RunOutcomeTest, ChannelRefusesAnotherUsersProcess) {
     // Our own report still comes through.
     EXPECT_TRUE(SendOutcomeReport(channel->Path(), {"ef", Exit0}));
     EXPECT_EQ(channel->Receive(), (std::vector<OutcomeReport>{{"ef", Exit0}}));
+}
+
+// The runner in a terminal's job: a hang-up or a termination sent to it reaches its program,
+// whose end is reported all the same; a parent that ignored SIGCHLD changes nothing.
+TEST_F(RunOutcomeTest, RunnerPassesSignalsOnAndReportsTheEnd) {
+    struct Case {
+        const char* name;
+        int sent; // 0: none, the program ends by itself
+        bool childSignalIgnored;
+        const char* script;
+        RunOutcome outcome;
+    };
+    const std::string pidFile = (folder_.path() / "program.pid").string();
+    const std::string waits = "echo $$ >\"$0\"; exec sleep 100";
+    const Case cases[] = {
+        {"SIGTERM", SIGTERM, false, waits.c_str(), {RunOutcome::Ending::Signalled, SIGTERM}},
+        {"SIGHUP", SIGHUP, false, waits.c_str(), {RunOutcome::Ending::Signalled, SIGHUP}},
+        {"SIGTERM, SIGCHLD ignored",
+         SIGTERM,
+         true,
+         waits.c_str(),
+         {RunOutcome::Ending::Signalled, SIGTERM}},
+        {"exit 3, SIGCHLD ignored", 0, true, "exit 3", {RunOutcome::Ending::Exited, 3}},
+    };
+    for (const auto& c : cases) {
+        fs::remove(pidFile);
+        const auto channel = OutcomeChannel::Open();
+        ASSERT_NE(channel, nullptr);
+        const pid_t runner = ::fork();
+        ASSERT_GE(runner, 0);
+        if (runner == 0) {
+            if (c.childSignalIgnored) {
+                std::signal(SIGCHLD, SIG_IGN);
+            }
+            const int nothing = ::open("/dev/null", O_RDWR);
+            ::dup2(nothing, STDIN_FILENO);
+            ::dup2(nothing, STDOUT_FILENO);
+            ::execl(TESSARO_RUNNER, TESSARO_RUNNER, "--report", channel->Path().c_str(), "ab", "--",
+                    "/bin/sh", "-c", c.script, pidFile.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        if (c.sent != 0) {
+            ASSERT_TRUE(WaitUntil([&] { return ReadFile(pidFile).ends_with("\n"); }))
+                << c.name << ": the program did not start";
+            ASSERT_EQ(::kill(runner, c.sent), 0) << c.name;
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(runner, &status, 0), runner) << c.name;
+        EXPECT_TRUE(WIFEXITED(status)) << c.name << ": status " << status;
+        EXPECT_EQ(channel->Receive(), (std::vector<OutcomeReport>{{"ab", c.outcome}})) << c.name;
+    }
 }
 
 // Also when the Tessaro it reports to has quit: its channel is gone.

@@ -1,4 +1,5 @@
 #include "FileSettingsStore.h"
+#include "IniFile.h"
 #include "TestFiles.h"
 #include "WriteFaults.h"
 
@@ -216,6 +217,25 @@ protected:
         ::_exit(status);
     }
 
+    // In a child process: writes the six windows' sections and MAIN as the quit does, and exits.
+    [[noreturn]] void WriteEverySection() const {
+        int status = 0;
+        try {
+            TIniFile ini(File().string(), std::make_unique<FileSettingsStore>(File().string()));
+            std::vector<TIniSectionWrites> sections;
+            for (const char* name : {"0", "1", "2", "3", "4", "5", "MAIN"}) {
+                TIniSectionWrites section{name, {}, nullptr};
+                section.writes.WriteString("FormTitle", "new");
+                section.writes.WriteInteger("Left", 7);
+                sections.push_back(std::move(section));
+            }
+            ini.WriteSections(sections);
+        } catch (...) {
+            status = 1;
+        }
+        ::_exit(status);
+    }
+
     // A writer that comes after a killed one is not held up by it, sees what it left and removes
     // the temporary file it may have left.
     void ExpectLaterWriteSucceeds() const {
@@ -231,8 +251,9 @@ protected:
         EXPECT_EQ(names, (std::set<std::string>{"tessaro.INI", "tessaro.INI.lock"}));
     }
 
-    // Starts a writer of newText that stops before it starts, traced at every system call.
-    void StartTracedWriter(pid_t& writer) const {
+    // Starts a writer of newText (or of every section) that stops before it starts, traced at
+    // every system call.
+    void StartTracedWriter(pid_t& writer, bool everySection = false) const {
         writer = ::fork();
         ASSERT_GE(writer, 0);
         if (writer == 0) {
@@ -240,6 +261,9 @@ protected:
                 ::_exit(2);
             }
             ::raise(SIGSTOP);
+            if (everySection) {
+                WriteEverySection();
+            }
             WriteNewText();
         }
         int status = 0;
@@ -361,6 +385,40 @@ TEST_F(SettingsCrashSafetyTest, ReplaceFlushesTheNewFileBeforeTheRenameAndTheFol
             << start.name << ": the folder is not flushed after the rename" << Describe(acts);
         EXPECT_EQ(Find(acts, FileAct::Write, temporary, renamed, acts.size()), acts.size())
             << start.name << ": written after the rename" << Describe(acts);
+    }
+}
+
+// The quit writes all sections at once: one flush of one new file, which then takes the old one's
+// place, so that a kill leaves all of them old or all new; and one flush is as slow as one.
+TEST_F(SettingsCrashSafetyTest, EverySectionOfTheQuitGoesInOneReplaceWithOneFlush) {
+    for (const auto& start : StartingPoints) {
+        Restore(start);
+        pid_t writer = 0;
+        ASSERT_NO_FATAL_FAILURE(StartTracedWriter(writer, true));
+        int status = 0;
+        const std::vector<FileAct> acts = TraceFileActs(writer, status);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << start.name << ": status " << status;
+        const std::string text = Current().value_or("");
+        for (const char* section : {"[0]\n", "[5]\n", "[MAIN]\nFormTitle=new\nLeft=7\n"}) {
+            EXPECT_NE(text.find(section), std::string::npos) << start.name << ": " << section;
+        }
+
+        const std::string temporary = TemporaryOf(writer).string();
+        std::vector<FileAct> renames;
+        std::vector<FileAct> fileFlushes;
+        for (const FileAct& act : acts) {
+            if (act.kind == FileAct::Rename) {
+                renames.push_back(act);
+            } else if (act.kind == FileAct::Flush && act.path != Folder()) {
+                fileFlushes.push_back(act);
+            }
+        }
+        ASSERT_EQ(renames.size(), 1u) << start.name << Describe(acts);
+        EXPECT_EQ(renames[0].path, temporary) << start.name;
+        EXPECT_EQ(renames[0].to, File().string()) << start.name;
+        ASSERT_EQ(fileFlushes.size(), 1u) << start.name << Describe(acts);
+        EXPECT_EQ(fileFlushes[0].path, temporary) << start.name;
     }
 }
 

@@ -47,3 +47,21 @@ TEST_F(SettingsLocationTest, ALinkBesideTheExecutableIsKeptAlsoWhenItsTargetIsMi
     EXPECT_EQ(SettingsFilePath((root / "ro" / "tessaro").string()),
               (root / "ro" / "tessaro.INI").string());
 }
+
+// An installed program, its runner in the installation's libexec folder, keeps its settings in
+// the user's config folder also where it could write beside itself (root), and ignores a file
+// left there; a copy with its runner beside it is the user's own and keeps them beside itself.
+TEST_F(SettingsLocationTest, AnInstalledProgramNeverWritesWhereItIsInstalled) {
+    const fs::path installedRunner = root / "bin" / TESSARO_RUNNER_FROM_BINDIR / "tessaro-runner";
+    fs::create_directories(installedRunner.parent_path());
+    WriteFile(installedRunner, "");
+    fs::permissions(installedRunner, fs::perms::owner_all);
+    WriteFile(root / "bin" / "tessaro.INI", "[0]\n");
+    const std::string config = (root / "config" / "tessaro" / "tessaro.INI").string();
+    EXPECT_EQ(SettingsFilePath((root / "bin" / "tessaro").string()), config);
+
+    WriteFile(root / "bin" / "tessaro-runner", "");
+    fs::permissions(root / "bin" / "tessaro-runner", fs::perms::owner_all);
+    EXPECT_EQ(SettingsFilePath((root / "bin" / "tessaro").string()),
+              (root / "bin" / "tessaro.INI").string());
+}

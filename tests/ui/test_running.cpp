@@ -153,6 +153,9 @@ private slots:
             << true << 2 << true << 1 << false << "実行ファイルを実行できません.(2)" << false;
         QTest::newRow("code 32 refused")
             << true << 32 << true << 1 << false << "実行ファイルを実行できません.(32)" << false;
+        QTest::newRow("arguments too long")
+            << true << 24 << true << 1 << false
+            << "実行ファイルを実行できません.(24) 引数が長すぎます." << false;
         QTest::newRow("code 33 started") << true << 33 << true << 1 << false << "" << true;
         QTest::newRow("started, log off") << true << 42 << false << 1 << false << "" << false;
     }
