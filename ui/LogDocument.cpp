@@ -48,7 +48,8 @@ void LogDocument::Apply(const LogIndexUpdate& update) {
     bytesIndexed_ = update.batch.bytesIndexed;
     finished_ = update.batch.finished;
     changed_ = changed_ || update.changed;
-    texBanner_ = update.batch.texBanner;
+    dialect_ = update.batch.dialect;
+    finder_.SetDialect(dialect_);
     counts_ = update.batch.counts;
     firstError_ = update.batch.firstError;
     if (update.encoding != encoding_) {
@@ -84,7 +85,7 @@ QString LogDocument::LineText(std::uint64_t line) {
 }
 
 TexLineKind LogDocument::LineKind(std::uint64_t line) {
-    return IsTexLog() ? ClassifyTexLine(finder_.LineBytes(line)) : TexLineKind::Plain;
+    return IsTexLog() ? finder_.LineKind(line) : TexLineKind::Plain;
 }
 
 std::optional<std::uint64_t> LogDocument::NextStop(std::uint64_t line) {

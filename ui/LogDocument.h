@@ -2,6 +2,7 @@
 
 #include "JapaneseEncoding.h"
 #include "LineIndex.h"
+#include "LogDialect.h"
 #include "LogFile.h"
 #include "LogLineFinder.h"
 #include "PageCache.h"
@@ -39,8 +40,13 @@ public:
     // Whether the file was cut or rewritten while shown: what was read stays, the rest is empty.
     bool FileChanged() const { return changed_; }
 
-    // A TeX log: it starts with TeX's banner or holds TeX's error lines.
-    bool IsTexLog() const { return texBanner_ || counts_.errors > 0; }
+    // A log with a digest: one written by TeX or a tool beside it, or a log without a banner
+    // that holds TeX's error lines.
+    bool IsTexLog() const {
+        return HasDigest(dialect_.tool) &&
+               (dialect_.tool != LogTool::Unnamed || counts_.errors > 0);
+    }
+    const LogDialect& Dialect() const { return dialect_; }
     const TexCounts& Counts() const { return counts_; }
     std::optional<std::uint64_t> FirstError() const { return firstError_; }
     std::optional<std::uint64_t> NextStop(std::uint64_t line);
@@ -65,7 +71,7 @@ private:
     std::uint64_t bytesIndexed_ = 0;
     bool finished_ = false;
     bool changed_ = false;
-    bool texBanner_ = false;
+    LogDialect dialect_;
     TexCounts counts_;
     std::optional<std::uint64_t> firstError_;
     std::unique_ptr<LogIndexer> indexer_;
