@@ -54,11 +54,21 @@ TLogView::TLogView(QWidget* parent) : QAbstractScrollArea(parent) {
 
 TLogView::~TLogView() = default;
 
-void TLogView::SetDocument(LogDocument* document) {
+void TLogView::SetDocument(LogDocument* document, bool keepPlace) {
+    if (document_ != nullptr) {
+        disconnect(document_, nullptr, this, nullptr);
+    }
+    keptPlace_.reset();
+    selectingAll_ = false;
+    if (keepPlace && userMoved_) {
+        keptPlace_ = Place{top_, caret_, anchor_};
+    } else {
+        userMoved_ = false;
+    }
     document_ = document;
     top_ = {};
     caret_ = anchor_ = {};
-    userMoved_ = false;
+    showingEnd_ = false;
     ForgetLayouts();
     connect(document_, &LogDocument::Updated, this, &TLogView::DocumentUpdated);
     DocumentUpdated();
@@ -67,6 +77,24 @@ void TLogView::SetDocument(LogDocument* document) {
 void TLogView::DocumentUpdated() {
     // A newly found encoding or TeX's digest may change lines already laid out.
     ForgetLayouts();
+    const std::uint64_t lines = document_->LineCount();
+    if (keptPlace_ && lines > 0) {
+        const std::uint64_t wanted =
+            std::max({keptPlace_->top.line, keptPlace_->caret.line, keptPlace_->anchor.line});
+        if (wanted < lines || !document_->IsIndexing()) {
+            const auto clamp = [this, lines](Position position) {
+                return position.line < lines ? position : Position{lines - 1, 0};
+            };
+            caret_ = clamp(keptPlace_->caret);
+            anchor_ = clamp(keptPlace_->anchor);
+            top_ = {std::min(keptPlace_->top.line, lines - 1), 0};
+            keptPlace_.reset();
+        }
+    }
+    // Everything selected takes in the lines found since.
+    if (selectingAll_ && lines > 0) {
+        caret_ = {LastLine(), LineLength(LastLine())};
+    }
     SyncScrollBar();
     viewport()->update();
 }
@@ -212,6 +240,7 @@ void TLogView::EnsureCaretVisible() {
 }
 
 void TLogView::MoveCaret(Position to, bool extend, bool keepGoalX) {
+    selectingAll_ = false;
     caret_ = to;
     if (!extend) {
         anchor_ = to;
@@ -231,6 +260,7 @@ void TLogView::ShowLineAtTop(std::uint64_t line) {
     }
     caret_ = anchor_ = {line, 0};
     showingEnd_ = false;
+    selectingAll_ = false;
     SetTop({line, 0});
 }
 
@@ -240,6 +270,7 @@ void TLogView::ShowEnd() {
     }
     caret_ = anchor_ = {LastLine(), LineLength(LastLine())};
     showingEnd_ = true;
+    selectingAll_ = false;
     SetTop(MoveRows(RowOf(caret_), -(VisibleRows() - 1)));
 }
 
@@ -366,8 +397,12 @@ void TLogView::keyPressEvent(QKeyEvent* event) {
             emit Copied(cut);
         }
     } else if (event->matches(QKeySequence::SelectAll)) {
+        // A selection is the user's: the viewer's own moves leave it alone.
         anchor_ = {0, 0};
         caret_ = {LastLine(), LineLength(LastLine())};
+        userMoved_ = true;
+        showingEnd_ = false;
+        selectingAll_ = true;
         viewport()->update();
     } else if (event->key() == Qt::Key_F8) {
         GoToStop((event->modifiers() & Qt::ShiftModifier) == 0);

@@ -5,6 +5,7 @@
 #include <compare>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 class LogDocument;
@@ -27,8 +28,9 @@ public:
     explicit TLogView(QWidget* parent);
     ~TLogView() override;
 
-    // Shows the document (owned elsewhere) from its first line.
-    void SetDocument(LogDocument* document);
+    // Shows the document (owned elsewhere) from its first line, or, keeping the place, with the
+    // caret, the selection and the top line where they were (once the document has those lines).
+    void SetDocument(LogDocument* document, bool keepPlace = false);
 
     Position Caret() const { return caret_; }
     Position Anchor() const { return anchor_; }
@@ -100,5 +102,13 @@ private:
     bool userMoved_ = false;
     bool showingEnd_ = false; // the end stays in view when the view's size changes
     bool selecting_ = false;
+    bool selectingAll_ = false; // Ctrl+A, until the caret moves
     bool settingScrollBar_ = false;
+    // The place kept over a reload, until the new document has its lines.
+    struct Place {
+        Row top;
+        Position caret;
+        Position anchor;
+    };
+    std::optional<Place> keptPlace_;
 };

@@ -9,13 +9,20 @@
 #include "TessaroError.h"
 #include "Utf8.h"
 
+#include <QFileSystemWatcher>
+#include <QKeyEvent>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
 namespace {
 
 constexpr QSize OuterSize(507, 153);
+// How long a file must rest before it is read again, and how soon a file still being written or
+// gone is tried again.
+constexpr int ReloadDelayMs = 250;
+constexpr int RetryDelayMs = 1000;
 
 } // namespace
 
@@ -30,6 +37,11 @@ TLogForm::TLogForm(QWidget* owner) : QWidget(owner, Qt::Window) {
         copyCut_ = cut;
         ShowStatus();
     });
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, &TLogForm::ReloadSoon);
+    reloadTimer_ = new QTimer(this);
+    reloadTimer_->setSingleShot(true);
+    connect(reloadTimer_, &QTimer::timeout, this, &TLogForm::Reload);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -51,13 +63,55 @@ void TLogForm::Load(const QString& path) {
     if (opened.status != FileOpenResult::Status::Opened) {
         throw TessaroError("ファイル " + ToUtf8(path) + " は開けません");
     }
-    Document = new LogDocument(opened.file, this);
-    connect(Document, &LogDocument::Updated, this, &TLogForm::DocumentUpdated);
-    Memo1->SetDocument(Document);
+    SetDocument(new LogDocument(opened.file, this), false);
+    watcher_->addPath(path);
     Memo1->setFocus();
 }
 
+void TLogForm::SetDocument(LogDocument* document, bool keepPlace) {
+    LogDocument* old = Document;
+    Document = document;
+    connect(Document, &LogDocument::Updated, this, &TLogForm::DocumentUpdated);
+    Memo1->SetDocument(Document, keepPlace);
+    delete old;
+    DocumentUpdated();
+}
+
+void TLogForm::ReloadSoon() {
+    reloadTimer_->start(ReloadDelayMs);
+}
+
+void TLogForm::Reload() {
+    const FileOpenResult opened = OpenFileUnlessBeingWritten(ToUtf8(FileName));
+    // A file replaced by another under its name is no longer watched.
+    if (!watcher_->files().contains(FileName)) {
+        watcher_->addPath(FileName);
+    }
+    if (opened.status != FileOpenResult::Status::Opened) {
+        reloadNote_ = opened.status == FileOpenResult::Status::BeingWritten
+                          ? ReloadNote::BeingWritten
+                          : ReloadNote::Missing;
+        reloadTimer_->start(RetryDelayMs);
+        ShowStatus();
+        return;
+    }
+    reloadNote_ = ReloadNote::Reloaded;
+    copyCut_ = false;
+    SetDocument(new LogDocument(opened.file, this), true);
+}
+
+void TLogForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        Reload();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TLogForm::DocumentUpdated() {
+    if (Document->FileChanged() && !reloadTimer_->isActive()) {
+        ReloadSoon();
+    }
     if (!Memo1->UserMoved() && Document->IsTexLog()) {
         if (const std::optional<std::uint64_t> error = Document->FirstError()) {
             Memo1->ShowLineAtTop(*error);
@@ -76,17 +130,32 @@ void TLogForm::ShowStatus() {
     } else if (Document->IsTexLog()) {
         parts << FromUtf8(TexCountsText(Document->Counts()));
     }
+    switch (reloadNote_) {
+    case ReloadNote::None:
+        break;
+    case ReloadNote::Reloaded:
+        parts << QStringLiteral("読み直しました");
+        break;
+    case ReloadNote::BeingWritten:
+        parts << QStringLiteral("書き込み中のため待っています");
+        break;
+    case ReloadNote::Missing:
+        parts << QStringLiteral("ファイルがありません");
+        break;
+    }
     if (Document->FileChanged()) {
-        parts << QStringLiteral("ファイルが書き換えられたため、読めない行は空で示します");
+        parts << QStringLiteral("ファイルが書き換えられました");
     }
     if (copyCut_) {
         parts << QStringLiteral("選択が長すぎるため、先頭の %1 文字だけをコピーしました")
                      .arg(TLogView::LongestCopy);
     }
+    const QString message = parts.join(QStringLiteral("　"));
+    StatusBar1->setToolTip(message);
     if (parts.isEmpty()) {
         StatusBar1->clearMessage();
     } else {
-        StatusBar1->showMessage(parts.join(QStringLiteral("　")));
+        StatusBar1->showMessage(message);
     }
 }
 

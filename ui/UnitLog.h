@@ -2,9 +2,12 @@
 
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 
 class LogDocument;
+class QFileSystemWatcher;
 class QStatusBar;
+class QTimer;
 class TLogView;
 
 // The log viewer: a sizeable window showing one log file as read-only text. Its close button
@@ -15,10 +18,14 @@ class TLogForm : public QWidget {
 public:
     explicit TLogForm(QWidget* owner);
 
-    // Shows the file's path as the caption and its text in Memo1, indexed in the background.
-    // Throws TessaroError when the file cannot be opened or another program still has it open for
-    // writing.
+    // Shows the file's path as the caption and its text in Memo1, indexed in the background, and
+    // follows the file from then on. Throws TessaroError when the file cannot be opened or another
+    // program still has it open for writing.
     void Load(const QString& path);
+    // Reads the file again (F5, and by itself when the file was rewritten or grew): the user's
+    // place stays where the user moved, else the log opens as on loading. A file still being
+    // written or gone is tried again a moment later.
+    void Reload();
 
     TLogView* Memo1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
@@ -28,6 +35,7 @@ public:
     LogDocument* Document = nullptr;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
@@ -38,7 +46,15 @@ private:
     // user moves; shows how far reading is, then TeX's counts.
     void DocumentUpdated();
     void ShowStatus();
+    // Starts a reload a moment later, so that a file being written is read once it rests.
+    void ReloadSoon();
+    void SetDocument(LogDocument* document, bool keepPlace);
 
+    QFileSystemWatcher* watcher_ = nullptr;
+    QTimer* reloadTimer_ = nullptr;
+    // What the last reload found: nothing yet, a new text, or a file that could not be read.
+    enum class ReloadNote : std::uint8_t { None, Reloaded, BeingWritten, Missing };
+    ReloadNote reloadNote_ = ReloadNote::None;
     bool fitted_ = false;
     bool copyCut_ = false;
 };

@@ -52,6 +52,17 @@ QString MakeHugeSparseFile(const QString& path) {
     return path;
 }
 
+// Writes the file anew, as a run does, with a time of its own so that the change shows even
+// within the file system's time resolution.
+void Rewrite(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+    file.close();
+}
+
 } // namespace
 
 class LogViewerTest : public QObject {
@@ -330,27 +341,71 @@ private slots:
                  QStringLiteral("エラー 1　警告 1　ボックス 1"));
     }
 
-    // The next run rewrites the log while its viewer stays open.
-    void aLogCutAndRewrittenWhileShownKeepsWhatItShowed() {
+    // A run from elsewhere rewrites the log while its viewer stays open: the viewer reads it
+    // again and opens at its new first error.
+    void aLogRewrittenWhileShownIsReadAgain() {
         Setup s;
-        const QByteArray log = Fixture(QStringLiteral("failing.log"));
-        TLogForm* viewer = s.Open(log);
-        const QString shown = ShownText(viewer);
-        QFile file(s.log);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.close();
-        s.src.Make(QStringLiteral("w/x.log"), "This is pTeX\n! Another error.\n");
+        TLogForm* viewer = s.Open(Fixture(QStringLiteral("failing.log")));
+        QVERIFY(WaitUntilRead(viewer));
+        QCOMPARE(CaretLine(viewer), QStringLiteral("! Undefined control sequence."));
+        const QPointer<LogDocument> before = viewer->Document;
+        Rewrite(s.log, Fixture(QStringLiteral("tools/wrapped.log")));
 
-        Press(viewer->Memo1,
-              QStringLiteral("Ctrl+End PgUp PgUp Ctrl+Home F8 F8 Shift+F8 Ctrl+A Ctrl+C"));
-        QCOMPARE(QGuiApplication::clipboard()->text(), shown);
-        QCOMPARE(ShownText(viewer), shown);
-        QCOMPARE(viewer->StatusBar1->currentMessage(),
-                 QStringLiteral("エラー 2　警告 3　ボックス 1"));
+        QTRY_VERIFY(before.isNull());
+        QVERIFY(WaitUntilRead(viewer));
+        QTRY_COMPARE(viewer->StatusBar1->currentMessage(),
+                     QStringLiteral("エラー 3　警告 2　ボックス 0　読み直しました"));
+        QVERIFY(CaretLine(viewer).startsWith(
+            QStringLiteral("./chapters/03-experimental-results-and-discussion/table")));
+        QCOMPARE(viewer->Memo1->TopLine(), viewer->Memo1->Caret().line);
+        QCOMPARE(viewer->Document->LineKind(viewer->Memo1->Caret().line + 1), TexLineKind::Error);
+        QCOMPARE(ShownText(viewer),
+                 QString::fromUtf8(Fixture(QStringLiteral("tools/wrapped.log"))));
+        // The whole status shows in the window's width.
+        const QFontMetrics metrics(viewer->StatusBar1->font());
+        QVERIFY(metrics.horizontalAdvance(viewer->StatusBar1->currentMessage()) <
+                viewer->StatusBar1->width());
     }
 
-    // Larger than the part of a log kept in memory: what is not kept can no longer be read.
-    void aLargeLogCutWhileShownShowsEmptyLinesForWhatItLost() {
+    // A log that grows while shown (a run writing it) is read again; where the user moved, the
+    // place and the selection stay.
+    void aLogThatGrowsKeepsTheUsersPlace() {
+        Setup s;
+        QByteArray log = "This is pdfTeX, Version 3.141592653\n";
+        for (int i = 0; i < 50; ++i) {
+            log += "line " + QByteArray::number(i) + "\n";
+        }
+        TLogForm* viewer = s.Open(log);
+        QVERIFY(WaitUntilRead(viewer));
+        Press(viewer->Memo1, QStringLiteral("Ctrl+Home Down Down Down Shift+Down"));
+        const TLogView::Position caret = viewer->Memo1->Caret();
+        const QString selected = viewer->Memo1->SelectedText();
+        QCOMPARE(selected, QStringLiteral("line 2\n"));
+        const QPointer<LogDocument> before = viewer->Document;
+        Rewrite(s.log, log + "! A new error.\nl.3 x\n");
+
+        QTRY_VERIFY(before.isNull());
+        QVERIFY(WaitUntilRead(viewer));
+        QTRY_VERIFY(viewer->StatusBar1->currentMessage().startsWith(QStringLiteral("エラー 1")));
+        QCOMPARE(viewer->Memo1->Caret(), caret);
+        QCOMPARE(viewer->Memo1->SelectedText(), selected);
+    }
+
+    void f5ReadsTheLogAgain() {
+        Setup s;
+        TLogForm* viewer = s.Open(FiveLines);
+        QVERIFY(WaitUntilRead(viewer));
+        const QPointer<LogDocument> before = viewer->Document;
+        Press(viewer->Memo1, QStringLiteral("F5"));
+        QVERIFY(before.isNull());
+        QVERIFY(WaitUntilRead(viewer));
+        QCOMPARE(ShownText(viewer), QString::fromLatin1(FiveLines));
+        QCOMPARE(viewer->StatusBar1->currentMessage(), QStringLiteral("読み直しました"));
+    }
+
+    // Larger than the part of a log kept in memory: what is not kept can no longer be read, until
+    // the file is read again.
+    void aLargeLogCutWhileShownIsReadAgain() {
         Setup s;
         QByteArray log = Fixture(QStringLiteral("failing.log"));
         const QByteArray line = "a line of a long log, long enough to fill megabytes quickly\n";
@@ -358,23 +413,11 @@ private slots:
         log += "! The last error.\n";
         TLogForm* viewer = s.Open(log);
         QVERIFY(WaitUntilRead(viewer));
-        const std::uint64_t lines = viewer->Document->LineCount();
         QCOMPARE(CaretLine(viewer), QStringLiteral("! Undefined control sequence."));
-        QFile file(s.log);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QVERIFY(file.write("rewritten\n") > 0);
-        file.close();
+        Rewrite(s.log, "rewritten\n");
 
-        Press(viewer->Memo1, QStringLiteral("Ctrl+End PgUp F8 Shift+F8 Ctrl+A Ctrl+C Ctrl+Home"));
-        QCOMPARE(viewer->Document->LineCount(), lines);
-        QTRY_VERIFY(viewer->Document->FileChanged());
-        QCOMPARE(viewer->Document->LineText(lines - 2), QString());
-        QCOMPARE(CaretLine(viewer),
-                 QStringLiteral(
-                     "This is e-pTeX, Version 3.141592653-p4.0.0-220214-2.6 (utf8.euc) (TeX Live "
-                     "2022/Debian) (preloaded format=platex 2026.12.14)  14 DEC 2026 10:07"));
-        QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("This is e-pTeX")));
-        QVERIFY(viewer->StatusBar1->currentMessage().contains(QStringLiteral("書き換えられた")));
+        QTRY_COMPARE(ShownText(viewer), QStringLiteral("rewritten\n"));
+        QCOMPARE(viewer->StatusBar1->currentMessage(), QStringLiteral("読み直しました"));
     }
 
     void aLargeLogIsShownWhileItIsRead() {
@@ -404,14 +447,29 @@ private slots:
         s.log = MakeHugeSparseFile(s.src.Path() + QStringLiteral("w/x.log"));
         TLogForm* viewer = s.OpenWritten();
         QTRY_VERIFY(viewer->Memo1->verticalScrollBar()->maximum() > 0);
+        const QPointer<LogDocument> before = viewer->Document;
         QVERIFY(QFile::resize(s.log, 0));
-        QTRY_VERIFY(viewer->Document->FileChanged());
-        QVERIFY(!viewer->Document->IsIndexing());
-        QVERIFY(viewer->StatusBar1->currentMessage().contains(QStringLiteral("書き換えられた")));
-        const std::uint64_t lines = viewer->Document->LineCount();
+        QTRY_VERIFY(before.isNull());
+        QVERIFY(WaitUntilRead(viewer));
+        QCOMPARE(viewer->Document->LineCount(), std::uint64_t(1));
         Press(viewer->Memo1, QStringLiteral("Ctrl+End PgUp Ctrl+A Ctrl+C"));
-        QCOMPARE(viewer->Memo1->Caret().line, lines - 1);
-        QCOMPARE(viewer->Document->LineCount(), lines);
+        QCOMPARE(viewer->Memo1->Caret().line, std::uint64_t(0));
+    }
+
+    // Everything selected while a large log is read stays selected, growing with the lines found.
+    void ctrlAWhileReadingIsNotUndone() {
+        Setup s;
+        QByteArray log = "! An error first.\n";
+        log += QByteArray("a line of a long log\n").repeated(2 * 1024 * 1024);
+        s.log = s.src.Make(QStringLiteral("w/x.log"), log);
+        TLogForm* viewer = s.OpenWritten();
+        TLogView* view = viewer->Memo1;
+        QTRY_VERIFY(viewer->Document->LineCount() > 0);
+        Press(view, QStringLiteral("Ctrl+A"));
+        QVERIFY(WaitUntilRead(viewer));
+        QCOMPARE(view->Anchor(), TLogView::Position{});
+        QCOMPARE(view->Caret().line, viewer->Document->LineCount() - 1);
+        QVERIFY(view->UserMoved());
     }
 };
 
