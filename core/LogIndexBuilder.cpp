@@ -86,6 +86,7 @@ void LogIndexBuilder::Tell(WholeLine& line) {
     const TexLineKind kind = ClassifyLogLine(batch_.dialect.tool, line.joined);
     OpenBlock& open = open_[line.block - firstOpen_];
     open.block.hasStop = open.block.hasStop || IsTexStop(kind);
+    open.block.hasBox = open.block.hasBox || kind == TexLineKind::Box;
     open.counts.Count(kind);
     if (kind == TexLineKind::Error && !open.firstError) {
         open.firstError = line.firstLine;
@@ -94,7 +95,7 @@ void LogIndexBuilder::Tell(WholeLine& line) {
 
 void LogIndexBuilder::OpenBlocksUntil(std::uint64_t block) {
     while (firstOpen_ + open_.size() - 1 < block) {
-        open_.push_back({LineBlock{lines_, 0, 0, false}, {}, {}});
+        open_.push_back({LineBlock{lines_, 0, 0, false, false}, {}, {}});
     }
 }
 

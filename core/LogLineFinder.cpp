@@ -93,22 +93,38 @@ std::string LogLineFinder::WholeLineText(std::uint64_t first, std::uint64_t* lin
     return joined;
 }
 
+std::vector<std::string> LogLineFinder::FollowingWholeLines(std::uint64_t first,
+                                                            std::size_t count) {
+    std::vector<std::string> lines;
+    std::uint64_t taken = 0;
+    WholeLineText(first, &taken);
+    for (std::uint64_t line = first + taken; line < index_.LineCount() && lines.size() < count;
+         line += taken) {
+        lines.push_back(WholeLineText(line, &taken));
+    }
+    return lines;
+}
+
 TexLineKind LogLineFinder::LineKind(std::uint64_t line) {
     const std::optional<std::uint64_t> first = WholeLineStart(line);
     return first ? ClassifyLogLine(dialect_.tool, WholeLineText(*first)) : TexLineKind::Plain;
 }
 
-bool LogLineFinder::IsStop(std::uint64_t line) {
-    return StartsWholeLine(line) && IsTexStop(ClassifyLogLine(dialect_.tool, WholeLineText(line)));
+bool LogLineFinder::IsStop(std::uint64_t line, StopSet set) {
+    if (!StartsWholeLine(line)) {
+        return false;
+    }
+    const TexLineKind kind = ClassifyLogLine(dialect_.tool, WholeLineText(line));
+    return set == StopSet::Boxes ? kind == TexLineKind::Box : IsTexStop(kind);
 }
 
-std::optional<std::uint64_t> LogLineFinder::NextStop(std::uint64_t line) {
+std::optional<std::uint64_t> LogLineFinder::NextStop(std::uint64_t line, StopSet set) {
     for (std::optional<std::size_t> block = index_.BlockOfLine(line); block;
-         block = index_.NextStopBlock(*block)) {
+         block = index_.NextStopBlock(*block, set)) {
         const LineBlock& info = index_.Block(*block);
         const std::uint64_t end = info.linesBefore + info.lineCount;
         for (std::uint64_t i = std::max(line + 1, info.linesBefore); i < end; ++i) {
-            if (IsStop(i)) {
+            if (IsStop(i, set)) {
                 return i;
             }
         }
@@ -116,13 +132,13 @@ std::optional<std::uint64_t> LogLineFinder::NextStop(std::uint64_t line) {
     return std::nullopt;
 }
 
-std::optional<std::uint64_t> LogLineFinder::PreviousStop(std::uint64_t line) {
+std::optional<std::uint64_t> LogLineFinder::PreviousStop(std::uint64_t line, StopSet set) {
     for (std::optional<std::size_t> block = index_.BlockOfLine(line); block;
-         block = index_.PreviousStopBlock(*block)) {
+         block = index_.PreviousStopBlock(*block, set)) {
         const LineBlock& info = index_.Block(*block);
         for (std::uint64_t i = std::min(line, info.linesBefore + info.lineCount);
              i-- > info.linesBefore;) {
-            if (IsStop(i)) {
+            if (IsStop(i, set)) {
                 return i;
             }
         }

@@ -35,11 +35,16 @@ public:
     // The whole line that starts at this line, up to LongestJoinedLine bytes, and how many lines
     // it takes.
     std::string WholeLineText(std::uint64_t first, std::uint64_t* lineCount = nullptr);
+    // Up to count whole lines after the whole line that starts at first.
+    std::vector<std::string> FollowingWholeLines(std::uint64_t first, std::size_t count);
     // What the whole line this line is part of says.
     TexLineKind LineKind(std::uint64_t line);
-    // The next / previous line after / before the given one that starts an error or a warning.
-    std::optional<std::uint64_t> NextStop(std::uint64_t line);
-    std::optional<std::uint64_t> PreviousStop(std::uint64_t line);
+    // The next / previous line after / before the given one that starts an error or a warning
+    // (or a box).
+    std::optional<std::uint64_t> NextStop(std::uint64_t line,
+                                          StopSet set = StopSet::ErrorsAndWarnings);
+    std::optional<std::uint64_t> PreviousStop(std::uint64_t line,
+                                              StopSet set = StopSet::ErrorsAndWarnings);
 
     // Forgets the blocks read, after the index or the reader changed.
     void Forget() { blocks_.clear(); }
@@ -54,7 +59,7 @@ private:
     const ReadBlock& Read(std::size_t block);
     // Whether the line is not the carrying on of the line before it.
     bool StartsWholeLine(std::uint64_t line);
-    bool IsStop(std::uint64_t line);
+    bool IsStop(std::uint64_t line, StopSet set);
 
     const LineIndex& index_;
     ReadBytes read_;
