@@ -300,12 +300,19 @@ QString TLogView::SelectedText(bool* cut) {
     return text;
 }
 
-void TLogView::GoToStop(bool forward) {
+void TLogView::GoToLine(std::uint64_t line) {
+    userMoved_ = true;
+    goalX_ = -1;
+    ShowLineAtTop(line);
+    viewport()->update();
+}
+
+void TLogView::GoToStop(bool forward, StopSet set) {
     if (!document_->IsTexLog()) {
         return;
     }
     const std::optional<std::uint64_t> stop =
-        forward ? document_->NextStop(caret_.line) : document_->PreviousStop(caret_.line);
+        forward ? document_->NextStop(caret_.line, set) : document_->PreviousStop(caret_.line, set);
     if (!stop) {
         QApplication::beep();
         return;
@@ -405,7 +412,12 @@ void TLogView::keyPressEvent(QKeyEvent* event) {
         selectingAll_ = true;
         viewport()->update();
     } else if (event->key() == Qt::Key_F8) {
-        GoToStop((event->modifiers() & Qt::ShiftModifier) == 0);
+        // F8 walks the errors and warnings, Ctrl+F8 the boxes; with Shift backwards.
+        GoToStop((event->modifiers() & Qt::ShiftModifier) == 0,
+                 (event->modifiers() & Qt::ControlModifier) != 0 ? StopSet::Boxes
+                                                                 : StopSet::ErrorsAndWarnings);
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit LineActivated(caret_.line);
     } else if (!MoveByKey(event)) {
         QAbstractScrollArea::keyPressEvent(event);
     }
@@ -448,6 +460,15 @@ void TLogView::mouseMoveEvent(QMouseEvent* event) {
         point.setY(viewport()->height() - 1);
     }
     MoveCaret(PositionAt(point), true);
+}
+
+void TLogView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (document_ == nullptr || document_->LineCount() == 0 || event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+        return;
+    }
+    MoveCaret(PositionAt(event->position().toPoint()), false);
+    emit LineActivated(caret_.line);
 }
 
 void TLogView::mouseReleaseEvent(QMouseEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LineIndex.h"
+
 #include <QAbstractScrollArea>
 #include <QString>
 #include <compare>
@@ -45,10 +47,14 @@ public:
     // The caret at the line's start and the line at the top; the caret at the end of the text.
     void ShowLineAtTop(std::uint64_t line);
     void ShowEnd();
+    // The caret at the line's start and the line at the top, as the user's own move.
+    void GoToLine(std::uint64_t line);
     // Whether the user has moved the caret or scrolled since the document was set.
     bool UserMoved() const { return userMoved_; }
 
 signals:
+    // Enter or a double click on a line: the user asks for its source.
+    void LineActivated(std::uint64_t line);
     // The selection was copied to the clipboard, whole or (cut) its first LongestCopy characters.
     void Copied(bool cut);
 
@@ -59,6 +65,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -90,7 +97,7 @@ private:
     void SetTop(Row top);
     void SyncScrollBar();
     bool MoveByKey(QKeyEvent* event);
-    void GoToStop(bool forward);
+    void GoToStop(bool forward, StopSet set);
 
     LogDocument* document_ = nullptr;
     std::unordered_map<std::uint64_t, std::unique_ptr<QTextLayout>> layouts_;

@@ -2,6 +2,7 @@
 
 #include "InterfaceFont.h"
 #include "LogDocument.h"
+#include "LogEntryList.h"
 #include "LogView.h"
 #include "PlatformServices.h"
 #include "ReadUnlessBeingWritten.h"
@@ -11,6 +12,7 @@
 
 #include <QFileSystemWatcher>
 #include <QKeyEvent>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -31,7 +33,18 @@ constexpr int RetryDelayMs = 1000;
 TLogForm::TLogForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     setFont(InterfaceFont());
 
-    Memo1 = new TLogView(this);
+    // The list starts folded away below the text, which keeps the whole of the small window;
+    // F4 or dragging the splitter's handle opens it.
+    splitter_ = new QSplitter(Qt::Vertical, this);
+    Memo1 = new TLogView(splitter_);
+    EntryList = new TLogEntryList(splitter_);
+    splitter_->addWidget(Memo1);
+    splitter_->addWidget(EntryList);
+    splitter_->setCollapsible(0, false);
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 0);
+    splitter_->setSizes({1, 0});
+    connect(EntryList, &TLogEntryList::Chosen, Memo1, &TLogView::GoToLine);
     StatusBar1 = new QStatusBar(this);
     connect(Memo1, &TLogView::Copied, this, [this](bool cut) {
         copyCut_ = cut;
@@ -46,7 +59,7 @@ TLogForm::TLogForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(Memo1);
+    layout->addWidget(splitter_);
     layout->addWidget(StatusBar1);
 
     // Centred on the screen; move() places the frame, so only the size waits for the frame.
@@ -74,6 +87,8 @@ void TLogForm::SetDocument(LogDocument* document, bool keepPlace) {
     connect(Document, &LogDocument::Updated, this, &TLogForm::DocumentUpdated);
     Memo1->SetDocument(Document, keepPlace);
     delete old;
+    entriesListed_ = false;
+    EntryList->Clear();
     DocumentUpdated();
 }
 
@@ -105,6 +120,10 @@ void TLogForm::keyPressEvent(QKeyEvent* event) {
         Reload();
         return;
     }
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
+        ToggleEntryList();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
@@ -119,7 +138,27 @@ void TLogForm::DocumentUpdated() {
             Memo1->ShowEnd();
         }
     }
+    if (!entriesListed_ && !Document->IsIndexing()) {
+        FillEntryList();
+    }
     ShowStatus();
+}
+
+void TLogForm::FillEntryList() {
+    // A log with more than this many has them found with F8.
+    constexpr std::size_t MostListed = 10000;
+    entriesListed_ = true;
+    const std::vector<LogDocument::Entry> entries = Document->Entries(MostListed);
+    EntryList->Fill(entries, Document);
+}
+
+bool TLogForm::EntryListOpen() const {
+    return splitter_->sizes().value(1) > 0;
+}
+
+void TLogForm::ToggleEntryList() {
+    const int total = splitter_->height();
+    splitter_->setSizes(EntryListOpen() ? QList<int>{total, 0} : QList<int>{total / 2, total / 2});
 }
 
 // The status bar stays empty for a file that is no TeX log once it is read.

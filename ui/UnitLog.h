@@ -6,6 +6,8 @@
 
 class LogDocument;
 class QFileSystemWatcher;
+class QSplitter;
+class TLogEntryList;
 class QStatusBar;
 class QTimer;
 class TLogView;
@@ -26,8 +28,13 @@ public:
     // place stays where the user moved, else the log opens as on loading. A file still being
     // written or gone is tried again a moment later.
     void Reload();
+    // Opens or folds away the list of errors, warnings and boxes (F4).
+    void ToggleEntryList();
+    bool EntryListOpen() const;
 
     TLogView* Memo1 = nullptr;
+    // The errors, warnings and boxes, below the text.
+    TLogEntryList* EntryList = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     // The path of the file shown.
     QString FileName;
@@ -50,6 +57,11 @@ private:
     void ReloadSoon();
     void SetDocument(LogDocument* document, bool keepPlace);
 
+    // Lists the entries once the document is read.
+    void FillEntryList();
+
+    QSplitter* splitter_ = nullptr;
+    bool entriesListed_ = false;
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer* reloadTimer_ = nullptr;
     // What the last reload found: nothing yet, a new text, or a file that could not be read.

@@ -1,4 +1,5 @@
 #include "LogDocument.h"
+#include "LogEntryList.h"
 #include "LogView.h"
 #include "ProgramFixture.h"
 #include "RunSupport.h"
@@ -7,10 +8,12 @@
 #include "UnitMain.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -270,6 +273,55 @@ private slots:
                  (QStringList{"LaTeX Warning: Citation `missi", "! Undefined control sequence.",
                               "! Undefined control sequence.", "LaTeX Warning: Reference `nowh"}));
         QCOMPARE(document->LineKind(view->Caret().line), TexLineKind::Warning);
+    }
+
+    // The list names each error, warning and box with its file and line; choosing one shows it,
+    // and each kind can be hidden. Ctrl+F8 walks the boxes.
+    void theEntryListShowsEachPlace() {
+        Setup s;
+        TLogForm* viewer = s.Open(Fixture(QStringLiteral("tools/wrapped.log")) +
+                                  "Overfull \\hbox (1.5pt too wide) in paragraph at lines 3--4\n");
+        QVERIFY(WaitUntilRead(viewer));
+        QTreeWidget* tree = viewer->EntryList->Tree;
+        QTRY_COMPARE(tree->topLevelItemCount(), 6);
+        QVERIFY(!viewer->EntryListOpen());
+        Press(viewer->Memo1, QStringLiteral("F4"));
+        QVERIFY(viewer->EntryListOpen());
+        QVERIFY(tree->height() > 0);
+        QStringList rows;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = tree->topLevelItem(i);
+            rows << item->text(0) + u'|' + item->text(1).section(u'/', -1) + u'|' + item->text(2) +
+                        u'|' + item->text(3).left(20);
+        }
+        QCOMPARE(rows, (QStringList{
+                           "警告||3|LaTeX Warning: Refer",
+                           "エラー|table----------------end.tex|1|Undefined control se",
+                           "エラー|figure--------------end.tex|12|Undefined control se",
+                           "エラー|the-whole-chapter----------------end.tex|1|Undefined control se",
+                           "警告|||LaTeX Warning: There",
+                           "ボックス||3|Overfull \\hbox (1.5p",
+                       }));
+
+        tree->setCurrentItem(tree->topLevelItem(2));
+        QVERIFY(CaretLine(viewer).startsWith(QStringLiteral("./chapters/")));
+        QVERIFY(CaretLine(viewer).endsWith(QStringLiteral("end.tex:1")));
+        QVERIFY(viewer->Memo1->UserMoved());
+
+        viewer->EntryList->Kinds[0]->setChecked(false);
+        int shown = 0;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            shown += tree->topLevelItem(i)->isHidden() ? 0 : 1;
+        }
+        QCOMPARE(shown, 3);
+
+        Press(viewer->Memo1, QStringLiteral("Ctrl+Home Ctrl+F8"));
+        QVERIFY(CaretLine(viewer).startsWith(QStringLiteral("Overfull")));
+        Press(viewer->Memo1, QStringLiteral("Ctrl+Shift+F8"));
+        QVERIFY(CaretLine(viewer).startsWith(QStringLiteral("Overfull")));
+        Press(viewer->Memo1, QStringLiteral("Shift+F8"));
+        QCOMPARE(CaretLine(viewer),
+                 QStringLiteral("LaTeX Warning: There were undefined references."));
     }
 
     void aTexLogWithoutErrorsOpensAtItsEnd() {
