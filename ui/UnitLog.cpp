@@ -33,8 +33,8 @@ constexpr int RetryDelayMs = 1000;
 TLogForm::TLogForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     setFont(InterfaceFont());
 
-    // The list starts folded away below the text, which keeps the whole of the small window;
-    // F4 or dragging the splitter's handle opens it.
+    // The list starts folded away below the text, which keeps the whole of the small window
+    // (without even the splitter's handle); F4 opens it.
     splitter_ = new QSplitter(Qt::Vertical, this);
     Memo1 = new TLogView(splitter_);
     EntryList = new TLogEntryList(splitter_);
@@ -44,6 +44,10 @@ TLogForm::TLogForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 0);
     splitter_->setSizes({1, 0});
+    handleWidth_ = splitter_->handleWidth();
+    splitter_->setHandleWidth(0);
+    // The window keeps its small size whatever the list would need.
+    splitter_->setMinimumSize(1, 1);
     connect(EntryList, &TLogEntryList::Chosen, Memo1, &TLogView::GoToLine);
     StatusBar1 = new QStatusBar(this);
     connect(Memo1, &TLogView::Copied, this, [this](bool cut) {
@@ -158,7 +162,9 @@ bool TLogForm::EntryListOpen() const {
 
 void TLogForm::ToggleEntryList() {
     const int total = splitter_->height();
-    splitter_->setSizes(EntryListOpen() ? QList<int>{total, 0} : QList<int>{total / 2, total / 2});
+    const bool open = !EntryListOpen();
+    splitter_->setHandleWidth(open ? handleWidth_ : 0);
+    splitter_->setSizes(open ? QList<int>{total / 2, total / 2} : QList<int>{total, 0});
 }
 
 // The status bar stays empty for a file that is no TeX log once it is read.

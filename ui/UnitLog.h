@@ -61,6 +61,7 @@ private:
     void FillEntryList();
 
     QSplitter* splitter_ = nullptr;
+    int handleWidth_ = 0;
     bool entriesListed_ = false;
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer* reloadTimer_ = nullptr;
