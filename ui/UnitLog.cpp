@@ -7,9 +7,13 @@
 #include "PlatformServices.h"
 #include "ReadUnlessBeingWritten.h"
 #include "ScreenInfo.h"
+#include "SourceEditor.h"
 #include "TessaroError.h"
 #include "Utf8.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QSplitter>
@@ -49,6 +53,8 @@ TLogForm::TLogForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     // The window keeps its small size whatever the list would need.
     splitter_->setMinimumSize(1, 1);
     connect(EntryList, &TLogEntryList::Chosen, Memo1, &TLogView::GoToLine);
+    connect(EntryList, &TLogEntryList::Activated, this, &TLogForm::OpenSource);
+    connect(Memo1, &TLogView::LineActivated, this, &TLogForm::OpenSource);
     StatusBar1 = new QStatusBar(this);
     connect(Memo1, &TLogView::Copied, this, [this](bool cut) {
         copyCut_ = cut;
@@ -154,6 +160,25 @@ void TLogForm::FillEntryList() {
     entriesListed_ = true;
     const std::vector<LogDocument::Entry> entries = Document->Entries(MostListed);
     EntryList->Fill(entries, Document);
+}
+
+// A log names a file as TeX opened it, relative to the folder it ran in, which is the log's;
+// where it names none (TeX without -file-line-error), the source is the log's own .tex file.
+void TLogForm::OpenSource(std::uint64_t line) {
+    const std::optional<LogDocument::Entry> entry = Document->EntryAt(line);
+    if (!entry) {
+        QApplication::beep();
+        return;
+    }
+    const QFileInfo log(FileName);
+    QString file = Document->DecodeText(entry->place.file);
+    if (file.isEmpty()) {
+        file = log.completeBaseName() + QStringLiteral(".tex");
+    }
+    if (QFileInfo(file).isRelative()) {
+        file = QDir::cleanPath(log.absoluteDir().filePath(file));
+    }
+    OpenSourceAt(this, file, std::max<std::uint64_t>(entry->place.line, 1));
 }
 
 bool TLogForm::EntryListOpen() const {

@@ -28,6 +28,9 @@ public:
     // place stays where the user moved, else the log opens as on loading. A file still being
     // written or gone is tried again a moment later.
     void Reload();
+    // Opens the source of the error, warning or box the line is part of at its line in the
+    // user's editor (Enter or a double click in the text or the list).
+    void OpenSource(std::uint64_t line);
     // Opens or folds away the list of errors, warnings and boxes (F4).
     void ToggleEntryList();
     bool EntryListOpen() const;

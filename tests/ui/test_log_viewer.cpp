@@ -4,6 +4,7 @@
 #include "ProgramFixture.h"
 #include "RunSupport.h"
 #include "ShownLog.h"
+#include "SourceEditor.h"
 #include "UnitLog.h"
 #include "UnitMain.h"
 
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -322,6 +324,96 @@ private slots:
         Press(viewer->Memo1, QStringLiteral("Shift+F8"));
         QCOMPARE(CaretLine(viewer),
                  QStringLiteral("LaTeX Warning: There were undefined references."));
+    }
+
+    // Enter on the first error (or, in a log without one, the first stop) of logs the real tools
+    // wrote opens the file it names at its line in the user's editor, started without a shell.
+    void enterOpensTheSourceAtItsLine_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("line");
+        const QString chapters = QStringLiteral("chapters/03-experimental-results-and-discussion/");
+        const QString japanese =
+            QStringLiteral("chapters/実験結果/表計算ソフトによる詳細な分析と考察の結果.tex");
+        QTest::newRow("path broken at the colon")
+            << "wrapped.log" << chapters + "table----------------end.tex" << 1;
+        QTest::newRow("upLaTeX") << "uplatex.log" << japanese << 1;
+        QTest::newRow("pLaTeX, the name in EUC-JP") << "platex-japanese.log" << japanese << 1;
+        QTest::newRow("pBibTeX") << "pbibtex.blg"
+                                 << "refs.bib" << 10;
+        QTest::newRow("makeindex") << "makeindex.ilg"
+                                   << "index.idx" << 5;
+        QTest::newRow("mendex warning") << "mendex.ilg"
+                                        << "index.idx" << 5;
+    }
+
+    void enterOpensTheSourceAtItsLine() {
+        QFETCH(QString, fixture);
+        QFETCH(QString, source);
+        QFETCH(int, line);
+        Setup s;
+        SetEditor(*IniFile, QStringLiteral("my-editor --at %L \"%F\""));
+        const QString file = s.src.Make(QStringLiteral("w/") + source);
+        TLogForm* viewer = s.Open(Fixture(QStringLiteral("tools/") + fixture));
+        QVERIFY(WaitUntilRead(viewer));
+        if (!viewer->Document->FirstError()) {
+            Press(viewer->Memo1, QStringLiteral("Ctrl+Home F8"));
+        }
+        RecordingLauncher& launcher = s.program.platform.launcher;
+        launcher.requests.clear();
+        Press(viewer->Memo1, QStringLiteral("Return"));
+        QCOMPARE(launcher.requests.size(), std::size_t{1});
+        QCOMPARE(Launch(launcher.requests.front()),
+                 (QStringList{"my-editor", "--at", QString::number(line), file,
+                              "in " + file.left(file.lastIndexOf(u'/'))}));
+
+        // The list's entry does the same.
+        Press(viewer->Memo1, QStringLiteral("F4"));
+        QTreeWidget* tree = viewer->EntryList->Tree;
+        QTRY_VERIFY(tree->topLevelItemCount() > 0);
+        tree->setFocus();
+        tree->setCurrentItem(tree->topLevelItem(0));
+        Press(tree, QStringLiteral("Return"));
+        QCOMPARE(launcher.requests.size(), std::size_t{2});
+        SetEditor(*IniFile, QString());
+    }
+
+    // With no editor set, the desktop's default application for the file's type gets the line in
+    // its own form; a file that is not there is told.
+    void theDesktopsEditorOpensTheSource() {
+        Setup s;
+        QTemporaryDir desktop;
+        const QByteArray saved[] = {qgetenv("XDG_CONFIG_HOME"), qgetenv("XDG_DATA_HOME")};
+        qputenv("XDG_CONFIG_HOME", desktop.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_DATA_HOME", desktop.filePath(QStringLiteral("data")).toUtf8());
+        const auto write = [&](const QString& relative, const QByteArray& text) {
+            QDir().mkpath(desktop.filePath(relative).section(u'/', 0, -2));
+            QFile out(desktop.filePath(relative));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(text);
+        };
+        write(QStringLiteral("config/mimeapps.list"),
+              "[Default Applications]\ntext/x-tex=org.kde.kate.desktop\n");
+        write(QStringLiteral("data/applications/org.kde.kate.desktop"),
+              "[Desktop Entry]\nName=Kate\nExec=kate -b %U\n");
+        const QString file = s.src.Make(QStringLiteral("w/x.tex"));
+        TLogForm* viewer = s.Open(Fixture(QStringLiteral("failing.log")));
+        QVERIFY(WaitUntilRead(viewer));
+        RecordingLauncher& launcher = s.program.platform.launcher;
+        launcher.requests.clear();
+        Press(viewer->Memo1, QStringLiteral("Return"));
+        qputenv("XDG_CONFIG_HOME", saved[0]);
+        qputenv("XDG_DATA_HOME", saved[1]);
+        QCOMPARE(launcher.requests.size(), std::size_t{1});
+        QCOMPARE(Launch(launcher.requests.front()),
+                 (QStringList{"kate", "-b", "--line", "7", file,
+                              "in " + file.left(file.lastIndexOf(u'/'))}));
+
+        QFile::remove(file);
+        Press(viewer->Memo1, QStringLiteral("Return"));
+        QCOMPARE(launcher.requests.size(), std::size_t{1});
+        QCOMPARE(s.program.platform.messages.errorMessages.last(),
+                 QStringLiteral("ファイル\"") + file + QStringLiteral("\"がみつかりません."));
     }
 
     void aTexLogWithoutErrorsOpensAtItsEnd() {
