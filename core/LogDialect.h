@@ -23,6 +23,12 @@ inline bool HasDigest(LogTool tool) {
     return tool != LogTool::Other;
 }
 
+// Whether a log of that tool with these counts gets a digest: a tool's log that is known, or a
+// log without a banner that holds TeX's errors.
+inline bool HasDigest(LogTool tool, const TexCounts& counts) {
+    return HasDigest(tool) && (tool != LogTool::Unnamed || counts.errors > 0);
+}
+
 // What the line says in a log of that tool.
 TexLineKind ClassifyLogLine(LogTool tool, std::string_view line);
 

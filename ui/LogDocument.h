@@ -46,10 +46,7 @@ public:
 
     // A log with a digest: one written by TeX or a tool beside it, or a log without a banner
     // that holds TeX's error lines.
-    bool IsTexLog() const {
-        return HasDigest(dialect_.tool) &&
-               (dialect_.tool != LogTool::Unnamed || counts_.errors > 0);
-    }
+    bool IsTexLog() const { return HasDigest(dialect_.tool, counts_); }
     const LogDialect& Dialect() const { return dialect_; }
     const TexCounts& Counts() const { return counts_; }
     std::optional<std::uint64_t> FirstError() const { return firstError_; }
