@@ -300,6 +300,63 @@ QString TLogView::SelectedText(bool* cut) {
     return text;
 }
 
+void TLogView::CopySelection() {
+    // Nothing selected leaves the clipboard as it was, as in Qt's text boxes.
+    if (document_ != nullptr && anchor_ != caret_) {
+        bool cut = false;
+        QApplication::clipboard()->setText(SelectedText(&cut));
+        emit Copied(cut);
+    }
+}
+
+void TLogView::SelectAll() {
+    if (document_ == nullptr || document_->LineCount() == 0) {
+        return;
+    }
+    // A selection is the user's: the viewer's own moves leave it alone.
+    anchor_ = {0, 0};
+    caret_ = {LastLine(), LineLength(LastLine())};
+    userMoved_ = true;
+    showingEnd_ = false;
+    selectingAll_ = true;
+    viewport()->update();
+}
+
+void TLogView::Select(Position anchor, Position caret) {
+    MoveCaret(anchor, false);
+    MoveCaret(caret, true);
+}
+
+bool TLogView::Find(const QString& text, bool forward, std::uint64_t most) {
+    if (document_ == nullptr || text.isEmpty() || document_->LineCount() == 0) {
+        return false;
+    }
+    const Position from = forward ? std::max(anchor_, caret_) : std::min(anchor_, caret_);
+    std::uint64_t line = from.line;
+    for (std::uint64_t looked = 0; looked < most; ++looked) {
+        const QString lineText = document_->LineText(line);
+        qsizetype at = -1;
+        if (forward) {
+            at = lineText.indexOf(text, line == from.line ? from.column : 0, Qt::CaseInsensitive);
+        } else if (line != from.line || from.column > 0) {
+            const qsizetype start = line == from.line ? from.column - 1 : -1;
+            at = lineText.lastIndexOf(text, start, Qt::CaseInsensitive);
+        }
+        if (at >= 0) {
+            const int column = static_cast<int>(at);
+            const Position start{line, column};
+            const Position end{line, column + static_cast<int>(text.size())};
+            forward ? Select(start, end) : Select(end, start);
+            return true;
+        }
+        if (forward ? line + 1 >= document_->LineCount() : line == 0) {
+            return false;
+        }
+        line = forward ? line + 1 : line - 1;
+    }
+    return false;
+}
+
 void TLogView::GoToLine(std::uint64_t line) {
     userMoved_ = true;
     goalX_ = -1;
@@ -397,20 +454,9 @@ void TLogView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->matches(QKeySequence::Copy)) {
-        // Nothing selected leaves the clipboard as it was, as in Qt's text boxes.
-        if (anchor_ != caret_) {
-            bool cut = false;
-            QApplication::clipboard()->setText(SelectedText(&cut));
-            emit Copied(cut);
-        }
+        CopySelection();
     } else if (event->matches(QKeySequence::SelectAll)) {
-        // A selection is the user's: the viewer's own moves leave it alone.
-        anchor_ = {0, 0};
-        caret_ = {LastLine(), LineLength(LastLine())};
-        userMoved_ = true;
-        showingEnd_ = false;
-        selectingAll_ = true;
-        viewport()->update();
+        SelectAll();
     } else if (event->key() == Qt::Key_F8) {
         // F8 walks the errors and warnings, Ctrl+F8 the boxes; with Shift backwards.
         GoToStop((event->modifiers() & Qt::ShiftModifier) == 0,

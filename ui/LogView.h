@@ -49,6 +49,14 @@ public:
     void ShowEnd();
     // The caret at the line's start and the line at the top, as the user's own move.
     void GoToLine(std::uint64_t line);
+    // Ctrl+C and Ctrl+A, for the context menu too.
+    void CopySelection();
+    void SelectAll();
+    // Selects from anchor to caret as the user's own move and shows the caret.
+    void Select(Position anchor, Position caret);
+    // The next (or previous) place of text after (before) the caret, compared without regard to
+    // case, looking at no more than most lines; selects it and returns whether it was found.
+    bool Find(const QString& text, bool forward, std::uint64_t most);
     // Whether the user has moved the caret or scrolled since the document was set.
     bool UserMoved() const { return userMoved_; }
 

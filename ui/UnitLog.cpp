@@ -15,7 +15,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -55,6 +59,16 @@ TLogForm::TLogForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     connect(EntryList, &TLogEntryList::Chosen, Memo1, &TLogView::GoToLine);
     connect(EntryList, &TLogEntryList::Activated, this, &TLogForm::OpenSource);
     connect(Memo1, &TLogView::LineActivated, this, &TLogForm::OpenSource);
+    findBar_ = new QWidget(this);
+    FindEdit = new QLineEdit(findBar_);
+    auto* findLayout = new QHBoxLayout(findBar_);
+    findLayout->setContentsMargins(4, 2, 4, 2);
+    findLayout->addWidget(new QLabel(QStringLiteral("検索:"), findBar_));
+    findLayout->addWidget(FindEdit);
+    findBar_->hide();
+    connect(FindEdit, &QLineEdit::returnPressed, this, [this] { FindNext(true); });
+    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Memo1, &QWidget::customContextMenuRequested, this, &TLogForm::ShowContextMenu);
     StatusBar1 = new QStatusBar(this);
     connect(Memo1, &TLogView::Copied, this, [this](bool cut) {
         copyCut_ = cut;
@@ -70,6 +84,7 @@ TLogForm::TLogForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(splitter_);
+    layout->addWidget(findBar_);
     layout->addWidget(StatusBar1);
 
     // Centred on the screen; move() places the frame, so only the size waits for the frame.
@@ -134,6 +149,19 @@ void TLogForm::keyPressEvent(QKeyEvent* event) {
         ToggleEntryList();
         return;
     }
+    if (event->matches(QKeySequence::Find)) {
+        OpenFindBar();
+        return;
+    }
+    if (event->key() == Qt::Key_F3) {
+        FindNext((event->modifiers() & Qt::ShiftModifier) == 0);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && findBar_->isVisible()) {
+        findBar_->hide();
+        Memo1->setFocus();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
@@ -181,6 +209,50 @@ void TLogForm::OpenSource(std::uint64_t line) {
     OpenSourceAt(this, file, std::max<std::uint64_t>(entry->place.line, 1));
 }
 
+void TLogForm::OpenFindBar() {
+    findBar_->show();
+    FindEdit->setFocus();
+    FindEdit->selectAll();
+}
+
+void TLogForm::FindNext(bool forward) {
+    // Lines looked at per search, so that a search in a huge log never stalls the window; the
+    // next F3 goes on from where it stopped.
+    constexpr std::uint64_t MostLinesLooked = 1'000'000;
+    if (FindEdit->text().isEmpty()) {
+        OpenFindBar();
+        return;
+    }
+    findNote_ = Memo1->Find(FindEdit->text(), forward, MostLinesLooked)
+                    ? QString()
+                    : QStringLiteral("「%1」は見つかりません").arg(FindEdit->text());
+    ShowStatus();
+}
+
+void TLogForm::ShowContextMenu(const QPoint& at) {
+    QMenu menu(this);
+    const bool selected = Memo1->Anchor() != Memo1->Caret();
+    menu.addAction(QStringLiteral("コピー(&C)"), QKeySequence::Copy, Memo1,
+                   &TLogView::CopySelection)
+        ->setEnabled(selected);
+    menu.addAction(QStringLiteral("すべて選択(&A)"), QKeySequence::SelectAll, Memo1,
+                   &TLogView::SelectAll);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("検索(&F)..."), QKeySequence::Find, this, &TLogForm::OpenFindBar);
+    menu.addAction(QStringLiteral("次を検索(&N)"), QKeySequence(Qt::Key_F3), this,
+                   [this] { FindNext(true); });
+    menu.addSeparator();
+    const std::uint64_t line = Memo1->Caret().line;
+    menu.addAction(QStringLiteral("この行のソースを開く(&O)"), QKeySequence(Qt::Key_Return), this,
+                   [this, line] { OpenSource(line); })
+        ->setEnabled(Document->EntryAt(line).has_value());
+    menu.addAction(QStringLiteral("エラー一覧(&L)"), QKeySequence(Qt::Key_F4), this,
+                   &TLogForm::ToggleEntryList);
+    menu.addAction(QStringLiteral("読み直す(&R)"), QKeySequence(Qt::Key_F5), this,
+                   &TLogForm::Reload);
+    menu.exec(Memo1->mapToGlobal(at));
+}
+
 bool TLogForm::EntryListOpen() const {
     return splitter_->sizes().value(1) > 0;
 }
@@ -215,6 +287,9 @@ void TLogForm::ShowStatus() {
     }
     if (Document->FileChanged()) {
         parts << QStringLiteral("ファイルが書き換えられました");
+    }
+    if (!findNote_.isEmpty()) {
+        parts << findNote_;
     }
     if (copyCut_) {
         parts << QStringLiteral("選択が長すぎるため、先頭の %1 文字だけをコピーしました")

@@ -6,6 +6,7 @@
 
 class LogDocument;
 class QFileSystemWatcher;
+class QLineEdit;
 class QSplitter;
 class TLogEntryList;
 class QStatusBar;
@@ -31,11 +32,16 @@ public:
     // Opens the source of the error, warning or box the line is part of at its line in the
     // user's editor (Enter or a double click in the text or the list).
     void OpenSource(std::uint64_t line);
+    // Looks for the text of the find bar after (before) the selection (F3, Shift+F3); opens the
+    // bar when it is empty.
+    void FindNext(bool forward);
     // Opens or folds away the list of errors, warnings and boxes (F4).
     void ToggleEntryList();
     bool EntryListOpen() const;
 
     TLogView* Memo1 = nullptr;
+    // The find bar's text (Ctrl+F), shown below the text while searching.
+    QLineEdit* FindEdit = nullptr;
     // The errors, warnings and boxes, below the text.
     TLogEntryList* EntryList = nullptr;
     QStatusBar* StatusBar1 = nullptr;
@@ -60,12 +66,16 @@ private:
     void ReloadSoon();
     void SetDocument(LogDocument* document, bool keepPlace);
 
+    void ShowContextMenu(const QPoint& at);
+    void OpenFindBar();
     // Lists the entries once the document is read.
     void FillEntryList();
 
     QSplitter* splitter_ = nullptr;
     int handleWidth_ = 0;
     bool entriesListed_ = false;
+    QWidget* findBar_ = nullptr;
+    QString findNote_; // what the last search found not
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer* reloadTimer_ = nullptr;
     // What the last reload found: nothing yet, a new text, or a file that could not be read.

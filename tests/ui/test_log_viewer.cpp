@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -414,6 +415,42 @@ private slots:
         QCOMPARE(launcher.requests.size(), std::size_t{1});
         QCOMPARE(s.program.platform.messages.errorMessages.last(),
                  QStringLiteral("ファイル\"") + file + QStringLiteral("\"がみつかりません."));
+    }
+
+    // Ctrl+F finds Japanese in a log of any encoding; F3 and Shift+F3 go on and back, and what is
+    // not found is told.
+    void searchFindsJapaneseInEveryEncoding_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("EUC-JP") << "euc-jp.log";
+        QTest::newRow("Shift-JIS") << "shift-jis.log";
+        QTest::newRow("ISO-2022-JP") << "iso-2022-jp.log";
+    }
+
+    void searchFindsJapaneseInEveryEncoding() {
+        QFETCH(QString, fixture);
+        Setup s;
+        TLogForm* viewer = s.Open(Fixture(fixture));
+        QVERIFY(WaitUntilRead(viewer));
+        TLogView* view = viewer->Memo1;
+        Press(view, QStringLiteral("Ctrl+Home Ctrl+F"));
+        QVERIFY(viewer->FindEdit->isVisible());
+        viewer->FindEdit->setText(QStringLiteral("表計算"));
+        QTest::keyClick(viewer->FindEdit, Qt::Key_Return);
+        QCOMPARE(view->SelectedText(), QStringLiteral("表計算"));
+        QCOMPARE(view->Caret().line, std::uint64_t(1));
+        Press(view, QStringLiteral("F3"));
+        QCOMPARE(view->Caret().line, std::uint64_t(8));
+        QCOMPARE(view->SelectedText(), QStringLiteral("表計算"));
+        Press(view, QStringLiteral("F3"));
+        QCOMPARE(view->Caret().line, std::uint64_t(8));
+        QCOMPARE(viewer->StatusBar1->currentMessage().section(QStringLiteral("　"), -1),
+                 QStringLiteral("「表計算」は見つかりません"));
+        Press(view, QStringLiteral("Shift+F3"));
+        QCOMPARE(view->Anchor().line, std::uint64_t(1));
+        QCOMPARE(view->SelectedText(), QStringLiteral("表計算"));
+        QVERIFY(!viewer->StatusBar1->currentMessage().contains(QStringLiteral("見つかりません")));
+        QTest::keyClick(viewer->FindEdit, Qt::Key_Escape);
+        QVERIFY(!viewer->FindEdit->isVisible());
     }
 
     void aTexLogWithoutErrorsOpensAtItsEnd() {
