@@ -71,6 +71,9 @@ TEST_P(ToolLogs, CountAsTheToolItselfDoes) {
 }
 
 const std::string Chapters = "./chapters/03-experimental-results-and-discussion/";
+const std::string UndefinedReference =
+    "LaTeX Warning: Reference `sec:a-rather-long-label-for-the-experimental-results-and-"
+    "discussion' on page 1 undefined on input line 3.";
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, ToolLogs,
@@ -78,8 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToolLogCase{"wrapped.log",
                     LogTool::Tex,
                     {3, 2, 0},
-                    {"LaTeX Warning: Reference `sec:a-rather-long-label-for-the-experimental-"
-                     "results-and-discussion' on page 1 undefined on input line 3.",
+                    {UndefinedReference,
                      Chapters + "table----------------end.tex:1: Undefined control sequence.",
                      Chapters + "figure--------------end.tex:12: Undefined control sequence.",
                      Chapters + "the-whole-chapter----------------end.tex:1: Undefined",

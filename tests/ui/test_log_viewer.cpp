@@ -641,7 +641,7 @@ private slots:
     void ctrlAWhileReadingIsNotUndone() {
         Setup s;
         QByteArray log = "! An error first.\n";
-        log += QByteArray("a line of a long log\n").repeated(2 * 1024 * 1024);
+        log += QByteArray("a line of a long log\n").repeated(qsizetype{2} * 1024 * 1024);
         s.log = s.src.Make(QStringLiteral("w/x.log"), log);
         TLogForm* viewer = s.OpenWritten();
         TLogView* view = viewer->Memo1;
