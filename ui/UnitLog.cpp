@@ -118,10 +118,16 @@ void TLogForm::SetDocument(LogDocument* document, bool keepPlace) {
 }
 
 void TLogForm::ReloadSoon() {
-    reloadTimer_->start(ReloadDelayMs);
+    if (isVisible()) {
+        reloadTimer_->start(ReloadDelayMs);
+    }
 }
 
 void TLogForm::Reload() {
+    // A closed viewer is never shown again: it no longer follows its file.
+    if (!isVisible()) {
+        return;
+    }
     const FileOpenResult opened = OpenFileUnlessBeingWritten(ToUtf8(FileName));
     // A file replaced by another under its name is no longer watched.
     if (!watcher_->files().contains(FileName)) {

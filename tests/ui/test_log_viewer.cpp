@@ -12,10 +12,12 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -451,6 +453,45 @@ private slots:
         QVERIFY(!viewer->StatusBar1->currentMessage().contains(QStringLiteral("見つかりません")));
         QTest::keyClick(viewer->FindEdit, Qt::Key_Escape);
         QVERIFY(!viewer->FindEdit->isVisible());
+    }
+
+    // The context menu holds the viewer's actions; the one chosen is done.
+    void theContextMenuOffersTheViewersActions() {
+        Setup s;
+        TLogForm* viewer = s.Open(Fixture(QStringLiteral("failing.log")));
+        QVERIFY(WaitUntilRead(viewer));
+        QStringList texts;
+        QTimer::singleShot(0, viewer, [&texts] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr) {
+                return;
+            }
+            for (QAction* action : menu->actions()) {
+                if (!action->isSeparator()) {
+                    texts << action->text() + (action->isEnabled() ? "" : " -");
+                }
+            }
+            menu->actions().at(1)->trigger();
+            menu->close();
+        });
+        emit viewer->Memo1->customContextMenuRequested(QPoint(5, 5));
+        QCOMPARE(texts,
+                 (QStringList{"コピー(&C) -", "すべて選択(&A)", "検索(&F)...", "次を検索(&N)",
+                              "この行のソースを開く(&O)", "エラー一覧(&L)", "読み直す(&R)"}));
+        QCOMPARE(viewer->Memo1->Anchor(), TLogView::Position{});
+        QCOMPARE(viewer->Memo1->Caret().line, viewer->Document->LineCount() - 1);
+    }
+
+    // A closed viewer is never shown again and no longer reads its file.
+    void aClosedViewerNoLongerFollowsItsFile() {
+        Setup s;
+        TLogForm* viewer = s.Open(FiveLines);
+        QVERIFY(WaitUntilRead(viewer));
+        LogDocument* document = viewer->Document;
+        viewer->close();
+        Rewrite(s.log, "another text\n");
+        viewer->Reload();
+        QCOMPARE(viewer->Document, document);
     }
 
     void aTexLogWithoutErrorsOpensAtItsEnd() {
