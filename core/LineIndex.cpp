@@ -21,18 +21,26 @@ std::size_t LineIndex::BlockOfLine(std::uint64_t line) const {
     return block;
 }
 
-std::optional<std::size_t> LineIndex::NextStopBlock(std::size_t after) const {
+namespace {
+
+bool Holds(const LineBlock& block, StopSet set) {
+    return set == StopSet::Boxes ? block.hasBox : block.hasStop;
+}
+
+} // namespace
+
+std::optional<std::size_t> LineIndex::NextStopBlock(std::size_t after, StopSet set) const {
     for (std::size_t block = after + 1; block < blocks_.size(); ++block) {
-        if (blocks_[block].hasStop) {
+        if (Holds(blocks_[block], set)) {
             return block;
         }
     }
     return std::nullopt;
 }
 
-std::optional<std::size_t> LineIndex::PreviousStopBlock(std::size_t before) const {
+std::optional<std::size_t> LineIndex::PreviousStopBlock(std::size_t before, StopSet set) const {
     for (std::size_t block = before; block-- > 0;) {
-        if (blocks_[block].hasStop) {
+        if (Holds(blocks_[block], set)) {
             return block;
         }
     }

@@ -15,7 +15,11 @@ struct LineBlock {
     std::uint32_t lineCount = 0;   // lines that start in it
     std::uint32_t firstStart = 0;  // where the first of them starts, from the block's start
     bool hasStop = false;          // one of them is an error or a warning
+    bool hasBox = false;           // one of them is an over- or underfull box
 };
+
+// Which lines the next / previous key stops at: errors and warnings, or boxes.
+enum class StopSet : std::uint8_t { ErrorsAndWarnings, Boxes };
 
 // The blocks of a log indexed so far, in file order.
 class LineIndex {
@@ -28,10 +32,9 @@ public:
 
     // The block in which the line starts; line < LineCount().
     std::size_t BlockOfLine(std::uint64_t line) const;
-    // The nearest block after / before the given one where a line that is an error or a warning
-    // starts.
-    std::optional<std::size_t> NextStopBlock(std::size_t after) const;
-    std::optional<std::size_t> PreviousStopBlock(std::size_t before) const;
+    // The nearest block after / before the given one where a line of the set starts.
+    std::optional<std::size_t> NextStopBlock(std::size_t after, StopSet set) const;
+    std::optional<std::size_t> PreviousStopBlock(std::size_t before, StopSet set) const;
 
 private:
     std::vector<LineBlock> blocks_;

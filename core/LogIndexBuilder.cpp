@@ -7,6 +7,13 @@
 
 void LogIndexBuilder::Feed(std::string_view bytes, bool endsFile) {
     pending_.append(bytes);
+    batch_.bytesIndexed = pendingStart_ + pending_.size();
+    if (!dialectKnown_) {
+        if (pending_.size() < LogHeadBytes && !endsFile) {
+            return;
+        }
+        GuessDialect(endsFile);
+    }
     std::size_t start = 0;
     while (const std::optional<LineEnd> end = FindLineEnd(pending_, start, endsFile)) {
         AddLine(pendingStart_ + start,
@@ -19,48 +26,92 @@ void LogIndexBuilder::Feed(std::string_view bytes, bool endsFile) {
     }
     pending_.erase(0, start);
     pendingStart_ += start;
-    batch_.bytesIndexed = pendingStart_ + pending_.size();
     if (endsFile) {
-        CompleteBlocksBefore(block_ + 1);
+        Tell(whole_);
+        CloseBlocks(true);
         batch_.finished = true;
     }
 }
 
+// The head's lines tell the tool and the wrap width before any line is told.
+void LogIndexBuilder::GuessDialect(bool endsFile) {
+    LogDialectGuess guess;
+    std::size_t start = 0;
+    while (const std::optional<LineEnd> end = FindLineEnd(pending_, start, endsFile)) {
+        guess.See(std::string_view(pending_).substr(start, end->contentEnd - start));
+        if (end->next == end->contentEnd && end->contentEnd == pending_.size()) {
+            break;
+        }
+        start = end->next;
+    }
+    batch_.dialect = guess.Dialect();
+    dialectKnown_ = true;
+    open_.emplace_back();
+}
+
 void LogIndexBuilder::AddLine(std::uint64_t start, std::string_view text) {
-    CompleteBlocksBefore(start / LineBlock::Size);
-    if (current_.lineCount == 0) {
-        current_.firstStart = static_cast<std::uint32_t>(start % LineBlock::Size);
+    const bool continues = lines_ > 0 && ContinuesOnNext(previous_, text, batch_.dialect);
+    if (!continues) {
+        Tell(whole_);
     }
-    const TexLineKind kind = ClassifyTexLine(text);
-    if (lines_ == 0) {
-        batch_.texBanner = IsTexBanner(text);
+    OpenBlocksUntil(start / LineBlock::Size);
+    LineBlock& block = open_.back().block;
+    if (block.lineCount == 0) {
+        block.firstStart = static_cast<std::uint32_t>(start % LineBlock::Size);
     }
-    current_.hasStop = current_.hasStop || IsTexStop(kind);
-    currentCounts_.Count(kind);
-    if (kind == TexLineKind::Error && !currentFirstError_ && !batch_.firstError) {
-        currentFirstError_ = lines_;
+    ++block.lineCount;
+    if (continues) {
+        whole_.joined.append(text.substr(0, LongestJoinedLine - whole_.joined.size()));
+        if (whole_.joined.size() == LongestJoinedLine) {
+            Tell(whole_);
+        }
+    } else {
+        whole_ = WholeLine{lines_, firstOpen_ + open_.size() - 1,
+                           std::string(text.substr(0, LongestJoinedLine)), false};
     }
     if (sample_.size() < SampleLimit && !IsUtf8LogLine(text)) {
         sample_.append(text.substr(0, SampleLimit - sample_.size()));
         sample_ += '\n';
     }
-    ++current_.lineCount;
+    previous_.assign(text);
     ++lines_;
+    CloseBlocks(false);
 }
 
-void LogIndexBuilder::CompleteBlocksBefore(std::uint64_t block) {
-    while (block_ < block) {
-        batch_.blocks.push_back(current_);
-        batch_.counts.errors += currentCounts_.errors;
-        batch_.counts.warnings += currentCounts_.warnings;
-        batch_.counts.boxes += currentCounts_.boxes;
+void LogIndexBuilder::Tell(WholeLine& line) {
+    if (line.told || lines_ == 0) {
+        return;
+    }
+    line.told = true;
+    const TexLineKind kind = ClassifyLogLine(batch_.dialect.tool, line.joined);
+    OpenBlock& open = open_[line.block - firstOpen_];
+    open.block.hasStop = open.block.hasStop || IsTexStop(kind);
+    open.block.hasBox = open.block.hasBox || kind == TexLineKind::Box;
+    open.counts.Count(kind);
+    if (kind == TexLineKind::Error && !open.firstError) {
+        open.firstError = line.firstLine;
+    }
+}
+
+void LogIndexBuilder::OpenBlocksUntil(std::uint64_t block) {
+    while (firstOpen_ + open_.size() - 1 < block) {
+        open_.push_back({LineBlock{lines_, 0, 0, false, false}, {}, {}});
+    }
+}
+
+void LogIndexBuilder::CloseBlocks(bool all) {
+    while (!open_.empty() && (all || open_.size() > 1) &&
+           (all || whole_.told || whole_.block > firstOpen_)) {
+        const OpenBlock& closed = open_.front();
+        batch_.blocks.push_back(closed.block);
+        batch_.counts.errors += closed.counts.errors;
+        batch_.counts.warnings += closed.counts.warnings;
+        batch_.counts.boxes += closed.counts.boxes;
         if (!batch_.firstError) {
-            batch_.firstError = currentFirstError_;
+            batch_.firstError = closed.firstError;
         }
-        current_ = LineBlock{lines_, 0, 0, false};
-        currentCounts_ = {};
-        currentFirstError_.reset();
-        ++block_;
+        open_.pop_front();
+        ++firstOpen_;
     }
 }
 

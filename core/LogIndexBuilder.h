@@ -1,9 +1,11 @@
 #pragma once
 
 #include "LineIndex.h"
+#include "LogDialect.h"
 #include "TexLog.h"
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,12 +18,14 @@ struct LogIndexBatch {
     bool finished = false; // the file's last line is in blocks
     TexCounts counts;      // over every completed block
     std::optional<std::uint64_t> firstError;
-    bool texBanner = false; // the file starts as TeX's logs do
+    LogDialect dialect; // known with the first block
 };
 
 // Splits a log's bytes, given in order in pieces of any size, into lines (see LogLines.h), and
-// gathers per block what the viewer needs: where lines start, TeX's errors and warnings, and the
-// lines that are not UTF-8 for guessing their encoding.
+// gathers per block what the viewer needs: where lines start, the errors and warnings of the tool
+// that wrote it, and the lines that are not UTF-8 for guessing their encoding. Errors and
+// warnings are told on whole lines, the lines TeX broke at its wrap width joined again; each
+// counts in the block where its first line starts.
 class LogIndexBuilder {
 public:
     // The lines that are not UTF-8 are kept up to this many bytes, as a sample of their encoding.
@@ -36,16 +40,35 @@ public:
     const std::string& NonUtf8Sample() const { return sample_; }
 
 private:
+    // A block whose lines are being added or whose last line's kind is not yet told.
+    struct OpenBlock {
+        LineBlock block;
+        TexCounts counts;
+        std::optional<std::uint64_t> firstError;
+    };
+    // The whole line that the last line added belongs to.
+    struct WholeLine {
+        std::uint64_t firstLine = 0;
+        std::uint64_t block = 0;
+        std::string joined; // up to LongestJoinedLine bytes
+        bool told = false;
+    };
+
+    void GuessDialect(bool endsFile);
     void AddLine(std::uint64_t start, std::string_view text);
-    void CompleteBlocksBefore(std::uint64_t block);
+    void Tell(WholeLine& line);
+    void OpenBlocksUntil(std::uint64_t block);
+    // Hands over the blocks no line still to be told starts in; all of them at the file's end.
+    void CloseBlocks(bool all);
 
     std::string pending_; // the file's bytes from pendingStart_ on, not yet split
     std::uint64_t pendingStart_ = 0;
-    std::uint64_t lines_ = 0; // lines added so far
-    std::uint64_t block_ = 0; // the block the last line added starts in
-    LineBlock current_;       // that block, still open
-    TexCounts currentCounts_;
-    std::optional<std::uint64_t> currentFirstError_;
+    bool dialectKnown_ = false;
+    std::uint64_t lines_ = 0;    // lines added so far
+    std::deque<OpenBlock> open_; // the blocks from firstOpen_ on, the last one being filled
+    std::uint64_t firstOpen_ = 0;
+    std::string previous_; // the last line added
+    WholeLine whole_;
     LogIndexBatch batch_;
     std::string sample_;
 };

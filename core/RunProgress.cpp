@@ -8,6 +8,7 @@ int RunProgress::Launched(Clock::time_point at) {
     if (replaceOnLaunch_) {
         replaceOnLaunch_ = false;
         launches_.clear();
+        warnings_.clear();
         firstStart_ = at;
         lastEnd_ = at;
     }
@@ -29,6 +30,20 @@ bool RunProgress::Ended(int launch, const std::optional<RunOutcome>& outcome,
     return true;
 }
 
+void RunProgress::Warned(int launch, std::uint64_t warnings) {
+    if (launches_.contains(launch)) {
+        warnings_[launch] = warnings;
+    }
+}
+
+std::uint64_t RunProgress::Warnings() const {
+    std::uint64_t total = 0;
+    for (const auto& [launch, warnings] : warnings_) {
+        total += warnings;
+    }
+    return total;
+}
+
 RunProgress::State RunProgress::Current() const {
     bool succeeded = false;
     bool failed = false;
@@ -42,7 +57,13 @@ RunProgress::State RunProgress::Current() const {
             failed = true;
         }
     }
-    return failed ? State::Failed : succeeded ? State::Succeeded : State::None;
+    if (failed) {
+        return State::Failed;
+    }
+    if (!succeeded) {
+        return State::None;
+    }
+    return Warnings() > 0 ? State::SucceededWithWarnings : State::Succeeded;
 }
 
 std::optional<RunOutcome> RunProgress::Failure() const {

@@ -3,17 +3,19 @@
 #include "RunOutcome.h"
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 
 // How a window's last run operation is going over the programs it launched (one, or one per
 // dropped file): running while any runs, failed when any failed, succeeded when every one whose
-// end could be watched succeeded. A new operation replaces it once it launches something.
+// end could be watched succeeded, with warnings when the log of one of them holds some. A new
+// operation replaces it once it launches something.
 class RunProgress {
 public:
     using Clock = std::chrono::steady_clock;
-    enum class State { None, Running, Succeeded, Failed };
+    enum class State { None, Running, Succeeded, SucceededWithWarnings, Failed };
 
     // A new run operation starts.
     void BeginOperation();
@@ -23,6 +25,11 @@ public:
     // be told (or it did not start after all). Ends of launches of earlier operations change
     // nothing; returns whether this one counted.
     bool Ended(int launch, const std::optional<RunOutcome>& outcome, Clock::time_point at);
+
+    // The launch numbered `launch`, which succeeded, left this many warnings in its log.
+    void Warned(int launch, std::uint64_t warnings);
+    // The warnings the current operation's launches left.
+    std::uint64_t Warnings() const;
 
     State Current() const;
     // The outcome of the earliest failed launch, once one has failed.
@@ -36,6 +43,7 @@ private:
     // The current operation's launches by number: still running (nothing), or how each ended
     // (nothing inside when it cannot be told).
     std::map<int, std::optional<std::optional<RunOutcome>>> launches_;
+    std::map<int, std::uint64_t> warnings_;
     Clock::time_point firstStart_{};
     Clock::time_point lastEnd_{};
 };

@@ -70,10 +70,6 @@ TexLineKind ClassifyTexLine(std::string_view line) {
     return TexLineKind::Plain;
 }
 
-bool IsTexBanner(std::string_view firstLine) {
-    return firstLine.starts_with("This is ");
-}
-
 void TexCounts::Count(TexLineKind kind) {
     errors += kind == TexLineKind::Error ? 1 : 0;
     warnings += kind == TexLineKind::Warning ? 1 : 0;

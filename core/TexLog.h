@@ -20,9 +20,6 @@ inline bool IsTexStop(TexLineKind kind) {
     return kind == TexLineKind::Error || kind == TexLineKind::Warning;
 }
 
-// Whether a file whose first line this is was written by TeX ("This is pdfTeX, ...").
-bool IsTexBanner(std::string_view firstLine);
-
 struct TexCounts {
     std::uint64_t errors = 0;
     std::uint64_t warnings = 0;

@@ -1,7 +1,9 @@
 // A log's lines on arbitrary bytes read in arbitrary pieces. Besides surviving any input, it
 // checks what the viewer relies on: the lines are the same whatever pieces the file is read in,
 // none is longer than the longest piece or holds a line end, every byte is in a line or is a
-// line end, and the next and previous error or warning are the nearest ones.
+// line end, the next and previous error or warning are the nearest ones, and the counts are those
+// of the whole lines that the lines TeX broke at its wrap width make when joined again.
+#include "LogDialect.h"
 #include "LogIndexBuilder.h"
 #include "LogLineFinder.h"
 #include "LogLines.h"
@@ -29,7 +31,27 @@ struct Lines {
     std::vector<std::string> text;
     std::vector<std::uint64_t> stops;
     std::uint64_t viaNext = 0;
+    TexCounts counts;
 };
+
+// The whole lines' kinds, told again from the lines alone: the stops, and the counts.
+void TellWholeLines(Lines& lines, const LogDialect& dialect) {
+    for (std::size_t first = 0; first < lines.text.size();) {
+        std::string joined = lines.text[first].substr(0, LongestJoinedLine);
+        std::size_t next = first + 1;
+        for (; next < lines.text.size() &&
+               ContinuesOnNext(lines.text[next - 1], lines.text[next], dialect);
+             ++next) {
+            joined += lines.text[next].substr(0, LongestJoinedLine - joined.size());
+        }
+        const TexLineKind kind = ClassifyLogLine(dialect.tool, joined);
+        lines.counts.Count(kind);
+        if (IsTexStop(kind)) {
+            lines.stops.push_back(first);
+        }
+        first = next;
+    }
+}
 
 Lines Split(const std::string& bytes, std::size_t chunk) {
     LogIndexBuilder builder;
@@ -45,14 +67,16 @@ Lines Split(const std::string& bytes, std::size_t chunk) {
     LogLineFinder finder(index, [&bytes](std::uint64_t offset, std::size_t length) {
         return offset < bytes.size() ? bytes.substr(offset, length) : std::string();
     });
+    finder.SetDialect(last.dialect);
     Lines lines;
     for (std::uint64_t line = 0; line < index.LineCount(); ++line) {
         lines.text.emplace_back(finder.LineBytes(line));
         IsUtf8LogLine(lines.text.back());
-        if (IsTexStop(ClassifyTexLine(lines.text.back()))) {
-            lines.stops.push_back(line);
-        }
     }
+    TellWholeLines(lines, last.dialect);
+    Check(last.counts == lines.counts, "the counts are those of the whole lines");
+    Check(last.firstError.has_value() == (lines.counts.errors > 0),
+          "a first error exactly when there are errors");
     // The walk starts on the first line, so a stop there is not reached.
     std::size_t expected = !lines.stops.empty() && lines.stops[0] == 0 ? 1 : 0;
     for (auto stop = finder.NextStop(0); stop; stop = finder.NextStop(*stop)) {

@@ -3,6 +3,8 @@
 #include "LogIndexer.h"
 #include "Utf8Check.h"
 
+#include <algorithm>
+
 namespace {
 
 // 8 MiB of the file stay in memory: the whole of most logs.
@@ -48,7 +50,8 @@ void LogDocument::Apply(const LogIndexUpdate& update) {
     bytesIndexed_ = update.batch.bytesIndexed;
     finished_ = update.batch.finished;
     changed_ = changed_ || update.changed;
-    texBanner_ = update.batch.texBanner;
+    dialect_ = update.batch.dialect;
+    finder_.SetDialect(dialect_);
     counts_ = update.batch.counts;
     firstError_ = update.batch.firstError;
     if (update.encoding != encoding_) {
@@ -63,11 +66,7 @@ int LogDocument::IndexedPercent() const {
     return file_->Size() == 0 ? 100 : static_cast<int>(bytesIndexed_ * 100 / file_->Size());
 }
 
-QString LogDocument::LineText(std::uint64_t line) {
-    if (const auto found = decoded_.find(line); found != decoded_.end()) {
-        return found->second;
-    }
-    const std::string_view bytes = finder_.LineBytes(line);
+QString LogDocument::DecodeText(std::string_view bytes) const {
     QString text;
     if (decoder_ && !IsUtf8LogLine(bytes)) {
         const std::u16string decoded = decoder_->Decode(bytes);
@@ -76,6 +75,14 @@ QString LogDocument::LineText(std::uint64_t line) {
         text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     }
     text.replace(QChar(u'\0'), ShownZeroByte);
+    return text;
+}
+
+QString LogDocument::LineText(std::uint64_t line) {
+    if (const auto found = decoded_.find(line); found != decoded_.end()) {
+        return found->second;
+    }
+    QString text = DecodeText(finder_.LineBytes(line));
     if (decoded_.size() >= DecodedLinesKept) {
         decoded_.clear();
     }
@@ -84,13 +91,62 @@ QString LogDocument::LineText(std::uint64_t line) {
 }
 
 TexLineKind LogDocument::LineKind(std::uint64_t line) {
-    return IsTexLog() ? ClassifyTexLine(finder_.LineBytes(line)) : TexLineKind::Plain;
+    return IsTexLog() ? finder_.LineKind(line) : TexLineKind::Plain;
 }
 
-std::optional<std::uint64_t> LogDocument::NextStop(std::uint64_t line) {
-    return finder_.NextStop(line);
+std::optional<std::uint64_t> LogDocument::NextStop(std::uint64_t line, StopSet set) {
+    return finder_.NextStop(line, set);
 }
 
-std::optional<std::uint64_t> LogDocument::PreviousStop(std::uint64_t line) {
-    return finder_.PreviousStop(line);
+std::optional<std::uint64_t> LogDocument::PreviousStop(std::uint64_t line, StopSet set) {
+    return finder_.PreviousStop(line, set);
+}
+
+std::optional<LogDocument::Entry> LogDocument::EntryAt(std::uint64_t line) {
+    if (!IsTexLog() || line >= LineCount()) {
+        return std::nullopt;
+    }
+    const std::optional<std::uint64_t> first = finder_.WholeLineStart(line);
+    if (!first) {
+        return std::nullopt;
+    }
+    const std::string whole = finder_.WholeLineText(*first);
+    const TexLineKind kind = ClassifyLogLine(dialect_.tool, whole);
+    if (!IsTexStop(kind) && kind != TexLineKind::Box) {
+        return std::nullopt;
+    }
+    // TeX names the line of an error a few lines further on ("l.12 \foo").
+    constexpr std::size_t LinesAfter = 12;
+    return Entry{
+        *first, kind,
+        PlaceOfEntry(dialect_.tool, whole, finder_.FollowingWholeLines(*first, LinesAfter))};
+}
+
+std::vector<LogDocument::Entry> LogDocument::Entries(std::size_t most) {
+    std::vector<Entry> entries;
+    if (!IsTexLog() || LineCount() == 0) {
+        return entries;
+    }
+    std::vector<std::uint64_t> lines;
+    if (EntryAt(0)) {
+        lines.push_back(0);
+    }
+    for (const StopSet set : {StopSet::ErrorsAndWarnings, StopSet::Boxes}) {
+        std::size_t found = 0;
+        for (auto line = finder_.NextStop(0, set); line && found < most;
+             line = finder_.NextStop(*line, set), ++found) {
+            lines.push_back(*line);
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    for (const std::uint64_t line : lines) {
+        if (entries.size() == most) {
+            break;
+        }
+        if (std::optional<Entry> entry = EntryAt(line)) {
+            entries.push_back(std::move(*entry));
+        }
+    }
+    return entries;
 }

@@ -2,6 +2,8 @@
 
 #include "JapaneseEncoding.h"
 #include "LineIndex.h"
+#include "LogDialect.h"
+#include "LogEntry.h"
 #include "LogFile.h"
 #include "LogLineFinder.h"
 #include "PageCache.h"
@@ -12,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 class LogIndexer;
 struct LogIndexUpdate;
@@ -30,6 +33,8 @@ public:
     // The line's text: UTF-8 where it is UTF-8, else the file's legacy encoding; a zero byte
     // shows as U+2400.
     QString LineText(std::uint64_t line);
+    // Bytes of the log (a file name, a message) decoded as its lines are.
+    QString DecodeText(std::string_view bytes) const;
     // The line's kind in TeX's digest; Plain for every line of a file that is no TeX log.
     TexLineKind LineKind(std::uint64_t line);
 
@@ -39,12 +44,27 @@ public:
     // Whether the file was cut or rewritten while shown: what was read stays, the rest is empty.
     bool FileChanged() const { return changed_; }
 
-    // A TeX log: it starts with TeX's banner or holds TeX's error lines.
-    bool IsTexLog() const { return texBanner_ || counts_.errors > 0; }
+    // A log with a digest: one written by TeX or a tool beside it, or a log without a banner
+    // that holds TeX's error lines.
+    bool IsTexLog() const { return HasDigest(dialect_.tool, counts_); }
+    const LogDialect& Dialect() const { return dialect_; }
     const TexCounts& Counts() const { return counts_; }
     std::optional<std::uint64_t> FirstError() const { return firstError_; }
-    std::optional<std::uint64_t> NextStop(std::uint64_t line);
-    std::optional<std::uint64_t> PreviousStop(std::uint64_t line);
+    std::optional<std::uint64_t> NextStop(std::uint64_t line,
+                                          StopSet set = StopSet::ErrorsAndWarnings);
+    std::optional<std::uint64_t> PreviousStop(std::uint64_t line,
+                                              StopSet set = StopSet::ErrorsAndWarnings);
+
+    // An error, a warning or a box, at the line where its whole line starts.
+    struct Entry {
+        std::uint64_t line = 0;
+        TexLineKind kind = TexLineKind::Plain;
+        LogEntryPlace place;
+    };
+    // The log's errors, warnings and boxes in file order, at most most of them.
+    std::vector<Entry> Entries(std::size_t most);
+    // Where the error, warning or box that the line is part of points; none for another line.
+    std::optional<Entry> EntryAt(std::uint64_t line);
 
 signals:
     // Lines were added, the encoding was found, indexing ended or the file changed.
@@ -65,7 +85,7 @@ private:
     std::uint64_t bytesIndexed_ = 0;
     bool finished_ = false;
     bool changed_ = false;
-    bool texBanner_ = false;
+    LogDialect dialect_;
     TexCounts counts_;
     std::optional<std::uint64_t> firstError_;
     std::unique_ptr<LogIndexer> indexer_;

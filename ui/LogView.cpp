@@ -54,11 +54,21 @@ TLogView::TLogView(QWidget* parent) : QAbstractScrollArea(parent) {
 
 TLogView::~TLogView() = default;
 
-void TLogView::SetDocument(LogDocument* document) {
+void TLogView::SetDocument(LogDocument* document, bool keepPlace) {
+    if (document_ != nullptr) {
+        disconnect(document_, nullptr, this, nullptr);
+    }
+    keptPlace_.reset();
+    selectingAll_ = false;
+    if (keepPlace && userMoved_) {
+        keptPlace_ = Place{top_, caret_, anchor_};
+    } else {
+        userMoved_ = false;
+    }
     document_ = document;
     top_ = {};
     caret_ = anchor_ = {};
-    userMoved_ = false;
+    showingEnd_ = false;
     ForgetLayouts();
     connect(document_, &LogDocument::Updated, this, &TLogView::DocumentUpdated);
     DocumentUpdated();
@@ -67,6 +77,24 @@ void TLogView::SetDocument(LogDocument* document) {
 void TLogView::DocumentUpdated() {
     // A newly found encoding or TeX's digest may change lines already laid out.
     ForgetLayouts();
+    const std::uint64_t lines = document_->LineCount();
+    if (keptPlace_ && lines > 0) {
+        const std::uint64_t wanted =
+            std::max({keptPlace_->top.line, keptPlace_->caret.line, keptPlace_->anchor.line});
+        if (wanted < lines || !document_->IsIndexing()) {
+            const auto clamp = [this, lines](Position position) {
+                return position.line < lines ? position : Position{lines - 1, 0};
+            };
+            caret_ = clamp(keptPlace_->caret);
+            anchor_ = clamp(keptPlace_->anchor);
+            top_ = {std::min(keptPlace_->top.line, lines - 1), 0};
+            keptPlace_.reset();
+        }
+    }
+    // Everything selected takes in the lines found since.
+    if (selectingAll_ && lines > 0) {
+        caret_ = {LastLine(), LineLength(LastLine())};
+    }
     SyncScrollBar();
     viewport()->update();
 }
@@ -212,6 +240,7 @@ void TLogView::EnsureCaretVisible() {
 }
 
 void TLogView::MoveCaret(Position to, bool extend, bool keepGoalX) {
+    selectingAll_ = false;
     caret_ = to;
     if (!extend) {
         anchor_ = to;
@@ -231,6 +260,7 @@ void TLogView::ShowLineAtTop(std::uint64_t line) {
     }
     caret_ = anchor_ = {line, 0};
     showingEnd_ = false;
+    selectingAll_ = false;
     SetTop({line, 0});
 }
 
@@ -240,6 +270,7 @@ void TLogView::ShowEnd() {
     }
     caret_ = anchor_ = {LastLine(), LineLength(LastLine())};
     showingEnd_ = true;
+    selectingAll_ = false;
     SetTop(MoveRows(RowOf(caret_), -(VisibleRows() - 1)));
 }
 
@@ -269,12 +300,76 @@ QString TLogView::SelectedText(bool* cut) {
     return text;
 }
 
-void TLogView::GoToStop(bool forward) {
+void TLogView::CopySelection() {
+    // Nothing selected leaves the clipboard as it was, as in Qt's text boxes.
+    if (document_ != nullptr && anchor_ != caret_) {
+        bool cut = false;
+        QApplication::clipboard()->setText(SelectedText(&cut));
+        emit Copied(cut);
+    }
+}
+
+void TLogView::SelectAll() {
+    if (document_ == nullptr || document_->LineCount() == 0) {
+        return;
+    }
+    // A selection is the user's: the viewer's own moves leave it alone.
+    anchor_ = {0, 0};
+    caret_ = {LastLine(), LineLength(LastLine())};
+    userMoved_ = true;
+    showingEnd_ = false;
+    selectingAll_ = true;
+    viewport()->update();
+}
+
+void TLogView::Select(Position anchor, Position caret) {
+    MoveCaret(anchor, false);
+    MoveCaret(caret, true);
+}
+
+bool TLogView::Find(const QString& text, bool forward, std::uint64_t most) {
+    if (document_ == nullptr || text.isEmpty() || document_->LineCount() == 0) {
+        return false;
+    }
+    const Position from = forward ? std::max(anchor_, caret_) : std::min(anchor_, caret_);
+    std::uint64_t line = from.line;
+    for (std::uint64_t looked = 0; looked < most; ++looked) {
+        const QString lineText = document_->LineText(line);
+        qsizetype at = -1;
+        if (forward) {
+            at = lineText.indexOf(text, line == from.line ? from.column : 0, Qt::CaseInsensitive);
+        } else if (line != from.line || from.column > 0) {
+            const qsizetype start = line == from.line ? from.column - 1 : -1;
+            at = lineText.lastIndexOf(text, start, Qt::CaseInsensitive);
+        }
+        if (at >= 0) {
+            const int column = static_cast<int>(at);
+            const Position start{line, column};
+            const Position end{line, column + static_cast<int>(text.size())};
+            forward ? Select(start, end) : Select(end, start);
+            return true;
+        }
+        if (forward ? line + 1 >= document_->LineCount() : line == 0) {
+            return false;
+        }
+        line = forward ? line + 1 : line - 1;
+    }
+    return false;
+}
+
+void TLogView::GoToLine(std::uint64_t line) {
+    userMoved_ = true;
+    goalX_ = -1;
+    ShowLineAtTop(line);
+    viewport()->update();
+}
+
+void TLogView::GoToStop(bool forward, StopSet set) {
     if (!document_->IsTexLog()) {
         return;
     }
     const std::optional<std::uint64_t> stop =
-        forward ? document_->NextStop(caret_.line) : document_->PreviousStop(caret_.line);
+        forward ? document_->NextStop(caret_.line, set) : document_->PreviousStop(caret_.line, set);
     if (!stop) {
         QApplication::beep();
         return;
@@ -359,18 +454,16 @@ void TLogView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->matches(QKeySequence::Copy)) {
-        // Nothing selected leaves the clipboard as it was, as in Qt's text boxes.
-        if (anchor_ != caret_) {
-            bool cut = false;
-            QApplication::clipboard()->setText(SelectedText(&cut));
-            emit Copied(cut);
-        }
+        CopySelection();
     } else if (event->matches(QKeySequence::SelectAll)) {
-        anchor_ = {0, 0};
-        caret_ = {LastLine(), LineLength(LastLine())};
-        viewport()->update();
+        SelectAll();
     } else if (event->key() == Qt::Key_F8) {
-        GoToStop((event->modifiers() & Qt::ShiftModifier) == 0);
+        // F8 walks the errors and warnings, Ctrl+F8 the boxes; with Shift backwards.
+        GoToStop((event->modifiers() & Qt::ShiftModifier) == 0,
+                 (event->modifiers() & Qt::ControlModifier) != 0 ? StopSet::Boxes
+                                                                 : StopSet::ErrorsAndWarnings);
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit LineActivated(caret_.line);
     } else if (!MoveByKey(event)) {
         QAbstractScrollArea::keyPressEvent(event);
     }
@@ -413,6 +506,15 @@ void TLogView::mouseMoveEvent(QMouseEvent* event) {
         point.setY(viewport()->height() - 1);
     }
     MoveCaret(PositionAt(point), true);
+}
+
+void TLogView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (document_ == nullptr || document_->LineCount() == 0 || event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+        return;
+    }
+    MoveCaret(PositionAt(event->position().toPoint()), false);
+    emit LineActivated(caret_.line);
 }
 
 void TLogView::mouseReleaseEvent(QMouseEvent* event) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "LineIndex.h"
+
 #include <QAbstractScrollArea>
 #include <QString>
 #include <compare>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 class LogDocument;
@@ -27,8 +30,9 @@ public:
     explicit TLogView(QWidget* parent);
     ~TLogView() override;
 
-    // Shows the document (owned elsewhere) from its first line.
-    void SetDocument(LogDocument* document);
+    // Shows the document (owned elsewhere) from its first line, or, keeping the place, with the
+    // caret, the selection and the top line where they were (once the document has those lines).
+    void SetDocument(LogDocument* document, bool keepPlace = false);
 
     Position Caret() const { return caret_; }
     Position Anchor() const { return anchor_; }
@@ -43,10 +47,22 @@ public:
     // The caret at the line's start and the line at the top; the caret at the end of the text.
     void ShowLineAtTop(std::uint64_t line);
     void ShowEnd();
+    // The caret at the line's start and the line at the top, as the user's own move.
+    void GoToLine(std::uint64_t line);
+    // Ctrl+C and Ctrl+A, for the context menu too.
+    void CopySelection();
+    void SelectAll();
+    // Selects from anchor to caret as the user's own move and shows the caret.
+    void Select(Position anchor, Position caret);
+    // The next (or previous) place of text after (before) the caret, compared without regard to
+    // case, looking at no more than most lines; selects it and returns whether it was found.
+    bool Find(const QString& text, bool forward, std::uint64_t most);
     // Whether the user has moved the caret or scrolled since the document was set.
     bool UserMoved() const { return userMoved_; }
 
 signals:
+    // Enter or a double click on a line: the user asks for its source.
+    void LineActivated(std::uint64_t line);
     // The selection was copied to the clipboard, whole or (cut) its first LongestCopy characters.
     void Copied(bool cut);
 
@@ -57,6 +73,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -88,7 +105,7 @@ private:
     void SetTop(Row top);
     void SyncScrollBar();
     bool MoveByKey(QKeyEvent* event);
-    void GoToStop(bool forward);
+    void GoToStop(bool forward, StopSet set);
 
     LogDocument* document_ = nullptr;
     std::unordered_map<std::uint64_t, std::unique_ptr<QTextLayout>> layouts_;
@@ -100,5 +117,13 @@ private:
     bool userMoved_ = false;
     bool showingEnd_ = false; // the end stays in view when the view's size changes
     bool selecting_ = false;
+    bool selectingAll_ = false; // Ctrl+A, until the caret moves
     bool settingScrollBar_ = false;
+    // The place kept over a reload, until the new document has its lines.
+    struct Place {
+        Row top;
+        Position caret;
+        Position anchor;
+    };
+    std::optional<Place> keptPlace_;
 };

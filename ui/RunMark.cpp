@@ -27,6 +27,8 @@ QString RunStateText(const RunProgress& progress) {
         return QStringLiteral("実行中");
     case RunProgress::State::Succeeded:
         return QStringLiteral("成功") + Took(progress);
+    case RunProgress::State::SucceededWithWarnings:
+        return QStringLiteral("成功 (警告 %1)").arg(progress.Warnings()) + Took(progress);
     case RunProgress::State::Failed:
         return QStringLiteral("失敗 (") + FromUtf8(EndingText(*progress.Failure())) + u')' +
                Took(progress);
@@ -70,6 +72,9 @@ void DrawRunMark(QPainter& painter, const QRect& square, RunProgress::State stat
     case RunProgress::State::Succeeded:
         fill = QColor(0x1E, 0x7B, 0x34);
         break;
+    case RunProgress::State::SucceededWithWarnings:
+        fill = QColor(0xB0, 0x6A, 0x00);
+        break;
     case RunProgress::State::Failed:
         fill = QColor(0xC0, 0x26, 0x1C);
         break;
@@ -80,7 +85,17 @@ void DrawRunMark(QPainter& painter, const QRect& square, RunProgress::State stat
     const QRectF badge = QRectF(square).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(outline, 1));
     painter.setBrush(fill);
-    painter.drawRect(badge);
+    if (state == RunProgress::State::SucceededWithWarnings) {
+        // A warning sign: a triangle, not a square, with an exclamation mark.
+        QPainterPath triangle;
+        triangle.moveTo(badge.center().x(), badge.top());
+        triangle.lineTo(badge.bottomRight());
+        triangle.lineTo(badge.bottomLeft());
+        triangle.closeSubpath();
+        painter.drawPath(triangle);
+    } else {
+        painter.drawRect(badge);
+    }
 
     // The symbol inside, in white, scaled to the badge.
     const qreal inset = square.width() >= 10 ? 2.5 : 2.0;
@@ -110,6 +125,19 @@ void DrawRunMark(QPainter& painter, const QRect& square, RunProgress::State stat
                             Qt::MiterJoin));
         painter.setBrush(Qt::NoBrush);
         break;
+    case RunProgress::State::SucceededWithWarnings: {
+        const qreal x = badge.center().x();
+        const qreal top = badge.top() + badge.height() * 0.35;
+        const qreal bottom = badge.bottom() - badge.height() * 0.3;
+        symbol.moveTo(x, top);
+        symbol.lineTo(x, bottom);
+        symbol.moveTo(x, bottom + badge.height() * 0.1);
+        symbol.lineTo(x, bottom + badge.height() * 0.18);
+        painter.setPen(
+            QPen(Qt::white, square.width() >= 10 ? 1.6 : 1.2, Qt::SolidLine, Qt::FlatCap));
+        painter.setBrush(Qt::NoBrush);
+        break;
+    }
     case RunProgress::State::Failed:
         symbol.moveTo(box.topLeft());
         symbol.lineTo(box.bottomRight());

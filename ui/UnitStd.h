@@ -154,8 +154,9 @@ private:
     void OpenAndRun();
     // A run operation starts: what it launches replaces the last operation's mark.
     void BeginRuns();
-    // A launch of this window ended: how (nothing when that cannot be told).
-    void RunEnded(int launch, const std::optional<RunOutcome>& outcome);
+    // A launch of this window ended: how (nothing when that cannot be told); log is the log it
+    // wrote (empty with EnableLog off), whose warnings a success shows.
+    void RunEnded(int launch, const std::optional<RunOutcome>& outcome, const std::string& log);
     // Shows how the last run operation is going, as the mark and in the tooltip.
     void ShowRunProgress();
     void PaintRunMark();

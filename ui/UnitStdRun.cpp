@@ -2,6 +2,7 @@
 #include "CommandPattern.h"
 #include "CommandShell.h"
 #include "FileChooser.h"
+#include "LogCounts.h"
 #include "PlatformServices.h"
 #include "Program.h"
 #include "Reports.h"
@@ -92,15 +93,17 @@ void TStdForm::Run() {
     // Counted before the launch, whose end may be told from within it.
     const int launch = runProgress_.Launched(RunProgress::Clock::now());
     const QPointer<TStdForm> window(this);
+    // The log this run writes, read for its warnings once it has succeeded.
+    const std::string log = EnableLog ? LogPathFor(SourceFile, ToUtf8(LogExt)) : std::string();
     const int code = Platform().launcher->ShellOpen(
         ShellRequest{ToUtf8(Executable), ExpandArguments(ToUtf8(ExecOption), file.name), file.dir,
-                     [window, launch](const std::optional<RunOutcome>& outcome) {
+                     [window, launch, log](const std::optional<RunOutcome>& outcome) {
                          if (window) {
-                             window->RunEnded(launch, outcome);
+                             window->RunEnded(launch, outcome, log);
                          }
                      }});
     if (code <= 32) {
-        RunEnded(launch, std::nullopt);
+        RunEnded(launch, std::nullopt, {});
         // The one refusal whose cause is the file's name and the pattern, not the program.
         throw TessaroError("実行ファイルを実行できません.(" + std::to_string(code) + ")" +
                            (code == ShellResult::ArgumentsTooLong ? " 引数が長すぎます" : ""));
@@ -149,11 +152,18 @@ void TStdForm::BeginRuns() {
     runProgress_.BeginOperation();
 }
 
-void TStdForm::RunEnded(int launch, const std::optional<RunOutcome>& outcome) {
+void TStdForm::RunEnded(int launch, const std::optional<RunOutcome>& outcome,
+                        const std::string& log) {
     ReportingErrors(this, [&] {
-        if (runProgress_.Ended(launch, outcome, RunProgress::Clock::now())) {
-            ShowRunProgress();
+        if (!runProgress_.Ended(launch, outcome, RunProgress::Clock::now())) {
+            return;
         }
+        if (outcome && outcome->Succeeded() && !log.empty()) {
+            if (const std::optional<TexCounts> counts = CountLogFile(log)) {
+                runProgress_.Warned(launch, counts->warnings);
+            }
+        }
+        ShowRunProgress();
     });
 }
 

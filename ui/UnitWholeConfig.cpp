@@ -8,6 +8,7 @@
 #include "Reports.h"
 #include "SchemeColor.h"
 #include "ShellLauncher.h"
+#include "SourceEditor.h"
 #include "UnitMain.h"
 #include "Utf8.h"
 #include "WindowAttributes.h"
@@ -186,6 +187,9 @@ QWidget* TWholeConfigForm::BuildBasicPage() {
     LabeledEditShell = new TLabeledEdit(
         QStringLiteral("ユーザー用シェル (初期設定：") + DefaultCommandShell() + u')', page);
     LabeledEditShell->EditLabel->setWordWrap(true);
+    LabeledEditEditor =
+        new TLabeledEdit(QStringLiteral("エディタ (%F ファイル、%L 行。空欄：既定のアプリ)"), page);
+    LabeledEditEditor->EditLabel->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -194,6 +198,8 @@ QWidget* TWholeConfigForm::BuildBasicPage() {
     layout->addSpacing(6);
     layout->addWidget(LabeledEditShell->EditLabel);
     layout->addWidget(LabeledEditShell);
+    layout->addWidget(LabeledEditEditor->EditLabel);
+    layout->addWidget(LabeledEditEditor);
     layout->addStretch();
     return page;
 }
@@ -280,6 +286,7 @@ void TWholeConfigForm::FormCreate() {
             &TWholeConfigForm::WindowCheckListBoxClickCheck);
 
     LabeledEditShell->setText(GetCommandShell(*IniFile));
+    LabeledEditEditor->setText(GetEditor(*IniFile));
     ChkboxStayOnTop->setChecked(MainForm->StayOnTop);
 
     for (int n = 1; n <= static_cast<int>(ColorSchemes.size()); ++n) {
@@ -396,5 +403,8 @@ bool TWholeConfigForm::FormClose(int result) {
     if (result != QDialog::Accepted) {
         return true;
     }
-    return ReportingErrors(this, [this] { SetCommandShell(*IniFile, LabeledEditShell->text()); });
+    return ReportingErrors(this, [this] {
+        SetCommandShell(*IniFile, LabeledEditShell->text());
+        SetEditor(*IniFile, LabeledEditEditor->text());
+    });
 }

@@ -35,6 +35,8 @@ public:
     QGroupBox* GroupBox1 = nullptr;
     QListWidget* WindowCheckListBox = nullptr;
     TLabeledEdit* LabeledEditShell = nullptr;
+    // The editor command that opens a log's source at its line.
+    TLabeledEdit* LabeledEditEditor = nullptr;
     QWidget* TabSheetConfig2 = nullptr;
     QGroupBox* RadioGroup1 = nullptr;
     QListWidget* ColorListBox = nullptr;

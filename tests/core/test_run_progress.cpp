@@ -120,6 +120,37 @@ TEST(RunProgress, NewOperationReplacesTheLastOnceItLaunches) {
     EXPECT_EQ(progress.Took(), 300ms);
 }
 
+TEST(RunProgress, ASuccessThatLeftWarningsSaysSo) {
+    RunProgress progress;
+    progress.BeginOperation();
+    const int a = progress.Launched(At(0ms));
+    const int b = progress.Launched(At(0ms));
+    progress.Ended(a, Success, At(100ms));
+    progress.Warned(a, 2);
+    EXPECT_EQ(progress.Current(), State::Running);
+    progress.Ended(b, Success, At(200ms));
+    progress.Warned(b, 1);
+    EXPECT_EQ(progress.Current(), State::SucceededWithWarnings);
+    EXPECT_EQ(progress.Warnings(), 3u);
+
+    // A failure outweighs warnings; a new operation starts without them.
+    progress.BeginOperation();
+    const int c = progress.Launched(At(1000ms));
+    const int d = progress.Launched(At(1000ms));
+    progress.Warned(a, 5);
+    EXPECT_EQ(progress.Warnings(), 0u) << "a report of the last operation";
+    progress.Ended(c, Success, At(1100ms));
+    progress.Warned(c, 1);
+    progress.Ended(d, Exit12, At(1100ms));
+    EXPECT_EQ(progress.Current(), State::Failed);
+
+    progress.BeginOperation();
+    const int e = progress.Launched(At(2000ms));
+    progress.Ended(e, Success, At(2100ms));
+    progress.Warned(e, 0);
+    EXPECT_EQ(progress.Current(), State::Succeeded);
+}
+
 TEST(RunProgress, DurationText) {
     struct Case {
         std::chrono::milliseconds length;

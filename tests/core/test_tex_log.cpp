@@ -48,8 +48,6 @@ TEST(TexLog, ClassifiesTheLinesTexWrites) {
     for (const Case& c : cases) {
         EXPECT_EQ(ClassifyTexLine(c.line), c.kind) << c.line;
     }
-    EXPECT_TRUE(IsTexBanner("This is e-pTeX, Version 3.141592653-p4.0.0"));
-    EXPECT_FALSE(IsTexBanner(" This is not"));
 }
 
 TEST(TexLog, CountsReadAsTheStatusBarShowsThem) {
@@ -70,8 +68,9 @@ TEST(TexLog, APlatexLogGivesItsCountsFirstErrorAndStops) {
     LogLineFinder finder(index, [&](std::uint64_t offset, std::size_t length) {
         return offset < log.size() ? log.substr(offset, length) : std::string();
     });
+    finder.SetDialect(batch.dialect);
 
-    EXPECT_TRUE(batch.texBanner);
+    EXPECT_EQ(batch.dialect, (LogDialect{LogTool::Tex, TexWrapWidth, WrapCount::PtexEuc}));
     EXPECT_EQ(batch.counts, (TexCounts{2, 3, 1}));
     ASSERT_TRUE(batch.firstError);
     EXPECT_EQ(finder.LineBytes(*batch.firstError), "! Undefined control sequence.");
@@ -99,7 +98,7 @@ TEST(TexLog, AnotherFileIsNoTexLog) {
     LogIndexBuilder builder;
     builder.Feed("make: *** [all] Error 1\n", true);
     const LogIndexBatch batch = builder.TakeBatch();
-    EXPECT_FALSE(batch.texBanner);
+    EXPECT_EQ(batch.dialect.tool, LogTool::Unnamed);
     EXPECT_FALSE(batch.firstError);
 }
 

@@ -106,7 +106,7 @@ TEST_F(LogFileTest, TheIndexerDeliversTheWholeFileInOrder) {
     }
     const LogIndexBatch& last = delivered.back().batch;
     EXPECT_EQ(last.bytesIndexed, text.size() + 12);
-    EXPECT_TRUE(last.texBanner);
+    EXPECT_EQ(last.dialect.tool, LogTool::Tex);
     EXPECT_EQ(last.firstError, 8u);
     EXPECT_EQ(last.counts.errors, errors);
     EXPECT_EQ(index.LineCount(),

@@ -1,16 +1,24 @@
 #include "LogDocument.h"
+#include "LogEntryList.h"
 #include "LogView.h"
 #include "ProgramFixture.h"
 #include "RunSupport.h"
 #include "ShownLog.h"
+#include "SourceEditor.h"
 #include "UnitLog.h"
 #include "UnitMain.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -50,6 +58,17 @@ QString MakeHugeSparseFile(const QString& path) {
         qFatal("cannot make %s", qPrintable(path));
     }
     return path;
+}
+
+// Writes the file anew, as a run does, with a time of its own so that the change shows even
+// within the file system's time resolution.
+void Rewrite(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+    file.close();
 }
 
 } // namespace
@@ -261,6 +280,220 @@ private slots:
         QCOMPARE(document->LineKind(view->Caret().line), TexLineKind::Warning);
     }
 
+    // The list names each error, warning and box with its file and line; choosing one shows it,
+    // and each kind can be hidden. Ctrl+F8 walks the boxes.
+    void theEntryListShowsEachPlace() {
+        Setup s;
+        TLogForm* viewer = s.Open(Fixture(QStringLiteral("tools/wrapped.log")) +
+                                  "Overfull \\hbox (1.5pt too wide) in paragraph at lines 3--4\n");
+        QVERIFY(WaitUntilRead(viewer));
+        QTreeWidget* tree = viewer->EntryList->Tree;
+        QTRY_COMPARE(tree->topLevelItemCount(), 6);
+        QVERIFY(!viewer->EntryListOpen());
+        Press(viewer->Memo1, QStringLiteral("F4"));
+        QVERIFY(viewer->EntryListOpen());
+        QVERIFY(tree->height() > 0);
+        QStringList rows;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = tree->topLevelItem(i);
+            rows << item->text(0) + u'|' + item->text(1).section(u'/', -1) + u'|' + item->text(2) +
+                        u'|' + item->text(3).left(20);
+        }
+        QCOMPARE(rows, (QStringList{
+                           "警告||3|LaTeX Warning: Refer",
+                           "エラー|table----------------end.tex|1|Undefined control se",
+                           "エラー|figure--------------end.tex|12|Undefined control se",
+                           "エラー|the-whole-chapter----------------end.tex|1|Undefined control se",
+                           "警告|||LaTeX Warning: There",
+                           "ボックス||3|Overfull \\hbox (1.5p",
+                       }));
+
+        tree->setCurrentItem(tree->topLevelItem(2));
+        QVERIFY(CaretLine(viewer).startsWith(QStringLiteral("./chapters/")));
+        QVERIFY(CaretLine(viewer).endsWith(QStringLiteral("end.tex:1")));
+        QVERIFY(viewer->Memo1->UserMoved());
+
+        viewer->EntryList->Kinds[0]->setChecked(false);
+        int shown = 0;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            shown += tree->topLevelItem(i)->isHidden() ? 0 : 1;
+        }
+        QCOMPARE(shown, 3);
+
+        Press(viewer->Memo1, QStringLiteral("Ctrl+Home Ctrl+F8"));
+        QVERIFY(CaretLine(viewer).startsWith(QStringLiteral("Overfull")));
+        Press(viewer->Memo1, QStringLiteral("Ctrl+Shift+F8"));
+        QVERIFY(CaretLine(viewer).startsWith(QStringLiteral("Overfull")));
+        Press(viewer->Memo1, QStringLiteral("Shift+F8"));
+        QCOMPARE(CaretLine(viewer),
+                 QStringLiteral("LaTeX Warning: There were undefined references."));
+    }
+
+    // Enter on the first error (or, in a log without one, the first stop) of logs the real tools
+    // wrote opens the file it names at its line in the user's editor, started without a shell.
+    void enterOpensTheSourceAtItsLine_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("line");
+        const QString chapters = QStringLiteral("chapters/03-experimental-results-and-discussion/");
+        const QString japanese =
+            QStringLiteral("chapters/実験結果/表計算ソフトによる詳細な分析と考察の結果.tex");
+        QTest::newRow("path broken at the colon")
+            << "wrapped.log" << chapters + "table----------------end.tex" << 1;
+        QTest::newRow("upLaTeX") << "uplatex.log" << japanese << 1;
+        QTest::newRow("pLaTeX, the name in EUC-JP") << "platex-japanese.log" << japanese << 1;
+        QTest::newRow("pBibTeX") << "pbibtex.blg"
+                                 << "refs.bib" << 10;
+        QTest::newRow("makeindex") << "makeindex.ilg"
+                                   << "index.idx" << 5;
+        QTest::newRow("mendex warning") << "mendex.ilg"
+                                        << "index.idx" << 5;
+    }
+
+    void enterOpensTheSourceAtItsLine() {
+        QFETCH(QString, fixture);
+        QFETCH(QString, source);
+        QFETCH(int, line);
+        Setup s;
+        SetEditor(*IniFile, QStringLiteral("my-editor --at %L \"%F\""));
+        const QString file = s.src.Make(QStringLiteral("w/") + source);
+        TLogForm* viewer = s.Open(Fixture(QStringLiteral("tools/") + fixture));
+        QVERIFY(WaitUntilRead(viewer));
+        if (!viewer->Document->FirstError()) {
+            Press(viewer->Memo1, QStringLiteral("Ctrl+Home F8"));
+        }
+        RecordingLauncher& launcher = s.program.platform.launcher;
+        launcher.requests.clear();
+        Press(viewer->Memo1, QStringLiteral("Return"));
+        QCOMPARE(launcher.requests.size(), std::size_t{1});
+        QCOMPARE(Launch(launcher.requests.front()),
+                 (QStringList{"my-editor", "--at", QString::number(line), file,
+                              "in " + file.left(file.lastIndexOf(u'/'))}));
+
+        // The list's entry does the same.
+        Press(viewer->Memo1, QStringLiteral("F4"));
+        QTreeWidget* tree = viewer->EntryList->Tree;
+        QTRY_VERIFY(tree->topLevelItemCount() > 0);
+        tree->setFocus();
+        tree->setCurrentItem(tree->topLevelItem(0));
+        Press(tree, QStringLiteral("Return"));
+        QCOMPARE(launcher.requests.size(), std::size_t{2});
+        SetEditor(*IniFile, QString());
+    }
+
+    // With no editor set, the desktop's default application for the file's type gets the line in
+    // its own form; a file that is not there is told.
+    void theDesktopsEditorOpensTheSource() {
+        Setup s;
+        QTemporaryDir desktop;
+        const QByteArray saved[] = {qgetenv("XDG_CONFIG_HOME"), qgetenv("XDG_DATA_HOME")};
+        qputenv("XDG_CONFIG_HOME", desktop.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_DATA_HOME", desktop.filePath(QStringLiteral("data")).toUtf8());
+        const auto write = [&](const QString& relative, const QByteArray& text) {
+            QDir().mkpath(desktop.filePath(relative).section(u'/', 0, -2));
+            QFile out(desktop.filePath(relative));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(text);
+        };
+        write(QStringLiteral("config/mimeapps.list"),
+              "[Default Applications]\ntext/x-tex=org.kde.kate.desktop\n");
+        write(QStringLiteral("data/applications/org.kde.kate.desktop"),
+              "[Desktop Entry]\nName=Kate\nExec=kate -b %U\n");
+        const QString file = s.src.Make(QStringLiteral("w/x.tex"));
+        TLogForm* viewer = s.Open(Fixture(QStringLiteral("failing.log")));
+        QVERIFY(WaitUntilRead(viewer));
+        RecordingLauncher& launcher = s.program.platform.launcher;
+        launcher.requests.clear();
+        Press(viewer->Memo1, QStringLiteral("Return"));
+        qputenv("XDG_CONFIG_HOME", saved[0]);
+        qputenv("XDG_DATA_HOME", saved[1]);
+        QCOMPARE(launcher.requests.size(), std::size_t{1});
+        QCOMPARE(Launch(launcher.requests.front()),
+                 (QStringList{"kate", "-b", "--line", "7", file,
+                              "in " + file.left(file.lastIndexOf(u'/'))}));
+
+        QFile::remove(file);
+        Press(viewer->Memo1, QStringLiteral("Return"));
+        QCOMPARE(launcher.requests.size(), std::size_t{1});
+        QCOMPARE(s.program.platform.messages.errorMessages.last(),
+                 QStringLiteral("ファイル\"") + file + QStringLiteral("\"がみつかりません."));
+    }
+
+    // Ctrl+F finds Japanese in a log of any encoding; F3 and Shift+F3 go on and back, and what is
+    // not found is told.
+    void searchFindsJapaneseInEveryEncoding_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("EUC-JP") << "euc-jp.log";
+        QTest::newRow("Shift-JIS") << "shift-jis.log";
+        QTest::newRow("ISO-2022-JP") << "iso-2022-jp.log";
+    }
+
+    void searchFindsJapaneseInEveryEncoding() {
+        QFETCH(QString, fixture);
+        Setup s;
+        TLogForm* viewer = s.Open(Fixture(fixture));
+        QVERIFY(WaitUntilRead(viewer));
+        TLogView* view = viewer->Memo1;
+        Press(view, QStringLiteral("Ctrl+Home Ctrl+F"));
+        QVERIFY(viewer->FindEdit->isVisible());
+        viewer->FindEdit->setText(QStringLiteral("表計算"));
+        QTest::keyClick(viewer->FindEdit, Qt::Key_Return);
+        QCOMPARE(view->SelectedText(), QStringLiteral("表計算"));
+        QCOMPARE(view->Caret().line, std::uint64_t(1));
+        Press(view, QStringLiteral("F3"));
+        QCOMPARE(view->Caret().line, std::uint64_t(8));
+        QCOMPARE(view->SelectedText(), QStringLiteral("表計算"));
+        Press(view, QStringLiteral("F3"));
+        QCOMPARE(view->Caret().line, std::uint64_t(8));
+        QCOMPARE(viewer->StatusBar1->currentMessage().section(QStringLiteral("　"), -1),
+                 QStringLiteral("「表計算」は見つかりません"));
+        Press(view, QStringLiteral("Shift+F3"));
+        QCOMPARE(view->Anchor().line, std::uint64_t(1));
+        QCOMPARE(view->SelectedText(), QStringLiteral("表計算"));
+        QVERIFY(!viewer->StatusBar1->currentMessage().contains(QStringLiteral("見つかりません")));
+        QTest::keyClick(viewer->FindEdit, Qt::Key_Escape);
+        QVERIFY(!viewer->FindEdit->isVisible());
+    }
+
+    // The context menu holds the viewer's actions; the one chosen is done.
+    void theContextMenuOffersTheViewersActions() {
+        Setup s;
+        TLogForm* viewer = s.Open(Fixture(QStringLiteral("failing.log")));
+        QVERIFY(WaitUntilRead(viewer));
+        QStringList texts;
+        QTimer::singleShot(0, viewer, [&texts] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr) {
+                return;
+            }
+            for (QAction* action : menu->actions()) {
+                if (!action->isSeparator()) {
+                    texts << action->text() + (action->isEnabled() ? "" : " -");
+                }
+            }
+            menu->actions().at(1)->trigger();
+            menu->close();
+        });
+        emit viewer->Memo1->customContextMenuRequested(QPoint(5, 5));
+        QCOMPARE(texts,
+                 (QStringList{"コピー(&C) -", "すべて選択(&A)", "検索(&F)...", "次を検索(&N)",
+                              "この行のソースを開く(&O)", "エラー一覧(&L)", "読み直す(&R)"}));
+        QCOMPARE(viewer->Memo1->Anchor(), TLogView::Position{});
+        QCOMPARE(viewer->Memo1->Caret().line, viewer->Document->LineCount() - 1);
+    }
+
+    // A closed viewer is never shown again and no longer reads its file.
+    void aClosedViewerNoLongerFollowsItsFile() {
+        Setup s;
+        TLogForm* viewer = s.Open(FiveLines);
+        QVERIFY(WaitUntilRead(viewer));
+        LogDocument* document = viewer->Document;
+        viewer->close();
+        Rewrite(s.log, "another text\n");
+        viewer->Reload();
+        QCOMPARE(viewer->Document, document);
+    }
+
     void aTexLogWithoutErrorsOpensAtItsEnd() {
         Setup s;
         QByteArray log = "This is pdfTeX, Version 3.141592653-2.6-1.40.24 (TeX Live 2022)\n";
@@ -330,27 +563,71 @@ private slots:
                  QStringLiteral("エラー 1　警告 1　ボックス 1"));
     }
 
-    // The next run rewrites the log while its viewer stays open.
-    void aLogCutAndRewrittenWhileShownKeepsWhatItShowed() {
+    // A run from elsewhere rewrites the log while its viewer stays open: the viewer reads it
+    // again and opens at its new first error.
+    void aLogRewrittenWhileShownIsReadAgain() {
         Setup s;
-        const QByteArray log = Fixture(QStringLiteral("failing.log"));
-        TLogForm* viewer = s.Open(log);
-        const QString shown = ShownText(viewer);
-        QFile file(s.log);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.close();
-        s.src.Make(QStringLiteral("w/x.log"), "This is pTeX\n! Another error.\n");
+        TLogForm* viewer = s.Open(Fixture(QStringLiteral("failing.log")));
+        QVERIFY(WaitUntilRead(viewer));
+        QCOMPARE(CaretLine(viewer), QStringLiteral("! Undefined control sequence."));
+        const QPointer<LogDocument> before = viewer->Document;
+        Rewrite(s.log, Fixture(QStringLiteral("tools/wrapped.log")));
 
-        Press(viewer->Memo1,
-              QStringLiteral("Ctrl+End PgUp PgUp Ctrl+Home F8 F8 Shift+F8 Ctrl+A Ctrl+C"));
-        QCOMPARE(QGuiApplication::clipboard()->text(), shown);
-        QCOMPARE(ShownText(viewer), shown);
-        QCOMPARE(viewer->StatusBar1->currentMessage(),
-                 QStringLiteral("エラー 2　警告 3　ボックス 1"));
+        QTRY_VERIFY(before.isNull());
+        QVERIFY(WaitUntilRead(viewer));
+        QTRY_COMPARE(viewer->StatusBar1->currentMessage(),
+                     QStringLiteral("エラー 3　警告 2　ボックス 0　読み直しました"));
+        QVERIFY(CaretLine(viewer).startsWith(
+            QStringLiteral("./chapters/03-experimental-results-and-discussion/table")));
+        QCOMPARE(viewer->Memo1->TopLine(), viewer->Memo1->Caret().line);
+        QCOMPARE(viewer->Document->LineKind(viewer->Memo1->Caret().line + 1), TexLineKind::Error);
+        QCOMPARE(ShownText(viewer),
+                 QString::fromUtf8(Fixture(QStringLiteral("tools/wrapped.log"))));
+        // The whole status shows in the window's width.
+        const QFontMetrics metrics(viewer->StatusBar1->font());
+        QVERIFY(metrics.horizontalAdvance(viewer->StatusBar1->currentMessage()) <
+                viewer->StatusBar1->width());
     }
 
-    // Larger than the part of a log kept in memory: what is not kept can no longer be read.
-    void aLargeLogCutWhileShownShowsEmptyLinesForWhatItLost() {
+    // A log that grows while shown (a run writing it) is read again; where the user moved, the
+    // place and the selection stay.
+    void aLogThatGrowsKeepsTheUsersPlace() {
+        Setup s;
+        QByteArray log = "This is pdfTeX, Version 3.141592653\n";
+        for (int i = 0; i < 50; ++i) {
+            log += "line " + QByteArray::number(i) + "\n";
+        }
+        TLogForm* viewer = s.Open(log);
+        QVERIFY(WaitUntilRead(viewer));
+        Press(viewer->Memo1, QStringLiteral("Ctrl+Home Down Down Down Shift+Down"));
+        const TLogView::Position caret = viewer->Memo1->Caret();
+        const QString selected = viewer->Memo1->SelectedText();
+        QCOMPARE(selected, QStringLiteral("line 2\n"));
+        const QPointer<LogDocument> before = viewer->Document;
+        Rewrite(s.log, log + "! A new error.\nl.3 x\n");
+
+        QTRY_VERIFY(before.isNull());
+        QVERIFY(WaitUntilRead(viewer));
+        QTRY_VERIFY(viewer->StatusBar1->currentMessage().startsWith(QStringLiteral("エラー 1")));
+        QCOMPARE(viewer->Memo1->Caret(), caret);
+        QCOMPARE(viewer->Memo1->SelectedText(), selected);
+    }
+
+    void f5ReadsTheLogAgain() {
+        Setup s;
+        TLogForm* viewer = s.Open(FiveLines);
+        QVERIFY(WaitUntilRead(viewer));
+        const QPointer<LogDocument> before = viewer->Document;
+        Press(viewer->Memo1, QStringLiteral("F5"));
+        QVERIFY(before.isNull());
+        QVERIFY(WaitUntilRead(viewer));
+        QCOMPARE(ShownText(viewer), QString::fromLatin1(FiveLines));
+        QCOMPARE(viewer->StatusBar1->currentMessage(), QStringLiteral("読み直しました"));
+    }
+
+    // Larger than the part of a log kept in memory: what is not kept can no longer be read, until
+    // the file is read again.
+    void aLargeLogCutWhileShownIsReadAgain() {
         Setup s;
         QByteArray log = Fixture(QStringLiteral("failing.log"));
         const QByteArray line = "a line of a long log, long enough to fill megabytes quickly\n";
@@ -358,23 +635,11 @@ private slots:
         log += "! The last error.\n";
         TLogForm* viewer = s.Open(log);
         QVERIFY(WaitUntilRead(viewer));
-        const std::uint64_t lines = viewer->Document->LineCount();
         QCOMPARE(CaretLine(viewer), QStringLiteral("! Undefined control sequence."));
-        QFile file(s.log);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QVERIFY(file.write("rewritten\n") > 0);
-        file.close();
+        Rewrite(s.log, "rewritten\n");
 
-        Press(viewer->Memo1, QStringLiteral("Ctrl+End PgUp F8 Shift+F8 Ctrl+A Ctrl+C Ctrl+Home"));
-        QCOMPARE(viewer->Document->LineCount(), lines);
-        QTRY_VERIFY(viewer->Document->FileChanged());
-        QCOMPARE(viewer->Document->LineText(lines - 2), QString());
-        QCOMPARE(CaretLine(viewer),
-                 QStringLiteral(
-                     "This is e-pTeX, Version 3.141592653-p4.0.0-220214-2.6 (utf8.euc) (TeX Live "
-                     "2022/Debian) (preloaded format=platex 2026.12.14)  14 DEC 2026 10:07"));
-        QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("This is e-pTeX")));
-        QVERIFY(viewer->StatusBar1->currentMessage().contains(QStringLiteral("書き換えられた")));
+        QTRY_COMPARE(ShownText(viewer), QStringLiteral("rewritten\n"));
+        QCOMPARE(viewer->StatusBar1->currentMessage(), QStringLiteral("読み直しました"));
     }
 
     void aLargeLogIsShownWhileItIsRead() {
@@ -404,14 +669,29 @@ private slots:
         s.log = MakeHugeSparseFile(s.src.Path() + QStringLiteral("w/x.log"));
         TLogForm* viewer = s.OpenWritten();
         QTRY_VERIFY(viewer->Memo1->verticalScrollBar()->maximum() > 0);
+        const QPointer<LogDocument> before = viewer->Document;
         QVERIFY(QFile::resize(s.log, 0));
-        QTRY_VERIFY(viewer->Document->FileChanged());
-        QVERIFY(!viewer->Document->IsIndexing());
-        QVERIFY(viewer->StatusBar1->currentMessage().contains(QStringLiteral("書き換えられた")));
-        const std::uint64_t lines = viewer->Document->LineCount();
+        QTRY_VERIFY(before.isNull());
+        QVERIFY(WaitUntilRead(viewer));
+        QCOMPARE(viewer->Document->LineCount(), std::uint64_t(1));
         Press(viewer->Memo1, QStringLiteral("Ctrl+End PgUp Ctrl+A Ctrl+C"));
-        QCOMPARE(viewer->Memo1->Caret().line, lines - 1);
-        QCOMPARE(viewer->Document->LineCount(), lines);
+        QCOMPARE(viewer->Memo1->Caret().line, std::uint64_t(0));
+    }
+
+    // Everything selected while a large log is read stays selected, growing with the lines found.
+    void ctrlAWhileReadingIsNotUndone() {
+        Setup s;
+        QByteArray log = "! An error first.\n";
+        log += QByteArray("a line of a long log\n").repeated(qsizetype{2} * 1024 * 1024);
+        s.log = s.src.Make(QStringLiteral("w/x.log"), log);
+        TLogForm* viewer = s.OpenWritten();
+        TLogView* view = viewer->Memo1;
+        QTRY_VERIFY(viewer->Document->LineCount() > 0);
+        Press(view, QStringLiteral("Ctrl+A"));
+        QVERIFY(WaitUntilRead(viewer));
+        QCOMPARE(view->Anchor(), TLogView::Position{});
+        QCOMPARE(view->Caret().line, viewer->Document->LineCount() - 1);
+        QVERIFY(view->UserMoved());
     }
 };
 

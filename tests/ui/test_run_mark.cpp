@@ -134,6 +134,44 @@ private slots:
         QVERIFY(StateLine(s.w).startsWith(QStringLiteral("成功 — ")));
     }
 
+    // latexmk ends with 0 while references are undefined: the log it leaves says so, and so
+    // does the mark, in a shape of its own, and the tooltip with the count.
+    void aSuccessWhoseLogHoldsWarningsShowsTheThirdMark() {
+        Setup s;
+        const QString source = s.src.Make(QStringLiteral("paper.tex"));
+        auto ended = s.RunOn(source);
+        ended(Success);
+        QVERIFY(StateLine(s.w).startsWith(QStringLiteral("成功 — ")));
+        const QImage plainSuccess = s.w->grab().toImage();
+
+        s.src.Make(QStringLiteral("paper.log"),
+                   "This is pdfTeX, Version 3.141592653-2.6-1.40.24 (TeX Live 2022/Debian)\n"
+                   "LaTeX Warning: Citation `knuth' on page 1 undefined on input line 3.\n"
+                   "LaTeX Warning: There were undefined references.\n"
+                   "Overfull \\hbox (1.0pt too wide) in paragraph at lines 3--4\n");
+        ended = s.RunOn(source);
+        ended(Success);
+        QVERIFY2(QRegularExpression(QStringLiteral("^成功 \\(警告 2\\) — \\d+\\.\\d 秒$"))
+                     .match(StateLine(s.w))
+                     .hasMatch(),
+                 qPrintable(s.w->toolTip()));
+        const QImage warned = s.w->grab().toImage();
+        const QList<QPoint> differ = Differences(plainSuccess, warned);
+        QVERIFY(!differ.isEmpty());
+        const QRect mark = Bounds(differ);
+        QVERIFY(LightPixels(plainSuccess, mark) != LightPixels(warned, mark));
+
+        // A failure outweighs the warnings; with EnableLog off the log is not read.
+        ended = s.RunOn(source);
+        ended(Exit12);
+        QVERIFY(StateLine(s.w).startsWith(QStringLiteral("失敗 (終了コード 12)")));
+        s.w->SetEnableLog(false);
+        ended = s.RunOn(source);
+        ended(Success);
+        QVERIFY(StateLine(s.w).startsWith(QStringLiteral("成功 — ")));
+        s.w->SetEnableLog(true);
+    }
+
     void aRefusedLaunchShowsNoMark() {
         Setup s;
         s.launcher.nextResult = ShellResult::FileNotFound;
@@ -154,7 +192,7 @@ private slots:
     // In every scheme, for the main and a secondary window and names short and long: the mark
     // lies in the client area's right corners (the top one unless the title fills it), is at most
     // 12 x 12 pixels and at least 10 x 10, touches neither the frame ring nor the title text, and
-    // its three states differ in shape, not only in colour.
+    // its four states differ in shape, not only in colour.
     void markStaysInItsCornerClearOfRingAndText_data() {
         QTest::addColumn<int>("scheme");
         QTest::addColumn<int>("window");
@@ -206,9 +244,17 @@ private slots:
         w->MenuItemExecuteClick();
         s.launcher.requests.back().onEnded(Success);
         const QImage succeeded = w->grab().toImage();
+        // Once more, leaving a warning in its log.
+        QFile log(file.left(file.lastIndexOf(u'.')) + QStringLiteral(".log"));
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write("This is pdfTeX, Version 3\nLaTeX Warning: Label(s) may have changed.\n");
+        log.close();
+        w->MenuItemExecuteClick();
+        s.launcher.requests.back().onEnded(Success);
+        const QImage warned = w->grab().toImage();
 
         QRect markArea;
-        for (const QImage* marked : {&running, &failed, &succeeded}) {
+        for (const QImage* marked : {&running, &failed, &succeeded, &warned}) {
             const QList<QPoint> mark = Differences(plain, *marked);
             QVERIFY(!mark.isEmpty());
             const QRect bounds = Bounds(mark);
@@ -229,10 +275,15 @@ private slots:
                     qPrintable(QStringLiteral("mark on the text at %1,%2").arg(p.x()).arg(p.y())));
             }
         }
-        const QList<QPoint> symbols[] = {LightPixels(running, markArea),
-                                         LightPixels(failed, markArea),
-                                         LightPixels(succeeded, markArea)};
-        QVERIFY(symbols[0] != symbols[1] && symbols[1] != symbols[2] && symbols[0] != symbols[2]);
+        const QList<QPoint> symbols[] = {
+            LightPixels(running, markArea), LightPixels(failed, markArea),
+            LightPixels(succeeded, markArea), LightPixels(warned, markArea)};
+        for (std::size_t i = 0; i < std::size(symbols); ++i) {
+            for (std::size_t j = i + 1; j < std::size(symbols); ++j) {
+                QVERIFY2(symbols[i] != symbols[j],
+                         qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
+            }
+        }
     }
 };
 
