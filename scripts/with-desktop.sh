@@ -84,15 +84,38 @@ trap cleanup EXIT
 # -noreset: the monitors and the resources must outlive the xrandr and xrdb clients that set them.
 noreset=
 [ -n "$primary$xft_dpi" ] && noreset=-noreset
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp $noreset \
-    3>"$workdir/display" 2>"$workdir/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$workdir/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$workdir/xvfb.log" >&2; exit 1; }
-    sleep 0.1
+# Starts the X server and waits until it answers a client. Servers started side by side (ctest
+# runs several desktops at once) have been seen to give a display that refused its first clients.
+start_server() {
+    rm -f "$workdir/display"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp $noreset \
+        3>"$workdir/display" 2>"$workdir/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$workdir/display" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    [ -s "$workdir/display" ] || return 1
+    export DISPLAY=":$(cat "$workdir/display")"
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTED >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+attempts=3
+for attempt in $(seq "$attempts"); do
+    start_server && break
+    echo "with-desktop: the X server ${DISPLAY:-} did not start or answer" \
+        "(attempt $attempt of $attempts)" >&2
+    cat "$workdir/xvfb.log" >&2
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
+    [ "$attempt" -lt "$attempts" ] || exit 1
+    echo "with-desktop: starting another X server" >&2
 done
-export DISPLAY=":$(cat "$workdir/display")"
 
 if [ -n "$primary" ]; then
     # The monitor holding the server's output replaces the output's own whole-screen monitor.
