@@ -22,7 +22,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 usage() {
     echo "usage: $0 [--wm openbox|xfwm4|mutter|kwin]" \
-        "[--two-monitors left|right | --size WxH [--xft-dpi N]] [--bars SPEC] command..." >&2
+        "[--two-monitors left|right | --size WxH [--xft-dpi N]] [--bars BARS] command..." >&2
     exit 2
 }
 

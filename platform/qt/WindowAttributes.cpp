@@ -11,10 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <initializer_list>
-#include <memory>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -104,16 +101,8 @@ void AddStatesBeforeMapping(const QWidget* window, std::initializer_list<const c
     }
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_atom_t property = X11Atom("_NET_WM_STATE");
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, id, property, XCB_ATOM_ATOM, 0, 1024),
-            nullptr),
-        &std::free);
-    std::vector<xcb_atom_t> states;
-    if (reply && reply->format == 32) {
-        const auto* items = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-        states.assign(items, items + xcb_get_property_value_length(reply.get()) / 4);
-    }
+    X11Property32 current(connection, id, property, XCB_ATOM_ATOM);
+    std::vector<xcb_atom_t> states(current.Values().begin(), current.Values().end());
     for (const char* name : names) {
         if (const xcb_atom_t state = X11Atom(name);
             std::find(states.begin(), states.end(), state) == states.end()) {
@@ -126,26 +115,9 @@ void AddStatesBeforeMapping(const QWidget* window, std::initializer_list<const c
 
 // The managed windows from the bottom of the window manager's stacking to the top.
 std::vector<xcb_window_t> Stacking(xcb_connection_t* connection) {
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(connection,
-                               xcb_get_property(connection, 0, X11Root(),
-                                                X11Atom("_NET_CLIENT_LIST_STACKING"),
-                                                XCB_ATOM_WINDOW, 0, 16384),
-                               nullptr),
-        &std::free);
-    if (!reply || reply->format != 32) {
-        return {};
-    }
-    const auto* items = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
-    return {items, items + xcb_get_property_value_length(reply.get()) / 4};
-}
-
-bool IsProgramWindow(xcb_window_t id) {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(), [id](const QWidget* w) {
-        return w->isVisible() && w->windowHandle() != nullptr &&
-               static_cast<xcb_window_t>(w->windowHandle()->winId()) == id;
-    });
+    X11Property32 stacking(connection, X11Root(), X11Atom("_NET_CLIENT_LIST_STACKING"),
+                           XCB_ATOM_WINDOW, 16384);
+    return {stacking.Values().begin(), stacking.Values().end()};
 }
 
 // Brings a shown window to the top of the stacking, or directly above `below`. Above a window of
@@ -167,7 +139,7 @@ void BringToTop(QWidget* window, const QWidget* below) {
         if (!stacking.empty() && stacking.back() == id) {
             return;
         }
-        if (stacking.empty() || !IsProgramWindow(stacking.back())) {
+        if (stacking.empty() || !IsOwnX11Window(stacking.back())) {
             window->raise();
             return;
         }

@@ -1,6 +1,8 @@
 #include "X11Connection.h"
 
 #include <QGuiApplication>
+#include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -41,4 +43,31 @@ xcb_atom_t X11Atom(const char* name) {
     }
     known.emplace(name, reply->atom);
     return reply->atom;
+}
+
+bool IsOwnX11Window(xcb_window_t id) {
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.begin(), windows.end(), [id](const QWindow* w) {
+        return w->handle() != nullptr && static_cast<xcb_window_t>(w->winId()) == id;
+    });
+}
+
+X11Property32::X11Property32(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name,
+                             xcb_atom_t type, std::uint32_t maxItems)
+    : connection_(c) {
+    if (name != XCB_ATOM_NONE) {
+        cookie_ = xcb_get_property(c, 0, window, name, type, 0, maxItems);
+    }
+}
+
+std::span<const std::uint32_t> X11Property32::Values() {
+    if (cookie_) {
+        reply_.reset(xcb_get_property_reply(connection_, *cookie_, nullptr));
+        cookie_.reset();
+    }
+    if (!reply_ || reply_->format != 32) {
+        return {};
+    }
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply_.get()));
+    return {values, static_cast<std::size_t>(xcb_get_property_value_length(reply_.get())) / 4};
 }

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <span>
 #include <xcb/xcb.h>
 
 // The program's own X connection, for what Qt does not say to the window manager itself.
@@ -13,3 +18,26 @@ xcb_window_t X11Root();
 // The atom of the name, asked of the server once and then remembered; XCB_ATOM_NONE without a
 // connection.
 xcb_atom_t X11Atom(const char* name);
+
+// Whether the window is one of the program's own (a window of the toolkit's with that X id).
+bool IsOwnX11Window(xcb_window_t id);
+
+// A property's 32-bit values (numbers, atoms, windows), asked for at construction and waited for
+// at the first use; none when the property or its name does not exist or its items are not
+// 32-bit.
+class X11Property32 {
+public:
+    X11Property32(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name, xcb_atom_t type,
+                  std::uint32_t maxItems = 1024);
+
+    std::span<const std::uint32_t> Values();
+
+private:
+    struct FreeDeleter {
+        void operator()(void* p) const { std::free(p); }
+    };
+
+    xcb_connection_t* connection_;
+    std::optional<xcb_get_property_cookie_t> cookie_;
+    std::unique_ptr<xcb_get_property_reply_t, FreeDeleter> reply_;
+};

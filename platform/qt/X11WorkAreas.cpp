@@ -5,53 +5,12 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QWindow>
-#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <span>
 #include <xcb/xcb.h>
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
-
-// A property's 32-bit values, asked for at construction; none when the property or its name
-// does not exist or its items are not 32-bit.
-class Property32 {
-public:
-    Property32(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
-        : connection_(c) {
-        if (name != XCB_ATOM_NONE) {
-            cookie_ = xcb_get_property(c, 0, window, name, type, 0, 1024);
-        }
-    }
-
-    std::span<const std::uint32_t> Values() {
-        if (cookie_) {
-            reply_.reset(xcb_get_property_reply(connection_, *cookie_, nullptr));
-            cookie_.reset();
-        }
-        if (!reply_ || reply_->format != 32) {
-            return {};
-        }
-        const auto* values =
-            static_cast<const std::uint32_t*>(xcb_get_property_value(reply_.get()));
-        return {values, static_cast<std::size_t>(xcb_get_property_value_length(reply_.get())) / 4};
-    }
-
-private:
-    xcb_connection_t* connection_;
-    std::optional<xcb_get_property_cookie_t> cookie_;
-    Reply<xcb_get_property_reply_t> reply_;
-};
 
 std::optional<Rect> DesktopWorkArea(std::span<const std::uint32_t> workAreas,
                                     std::span<const std::uint32_t> currentDesktop) {
@@ -70,13 +29,6 @@ std::optional<Rect> DesktopWorkArea(std::span<const std::uint32_t> workAreas,
                 static_cast<int>(area[3])};
 }
 
-bool IsOwnWindow(xcb_window_t id) {
-    const QWindowList windows = QGuiApplication::allWindows();
-    return std::any_of(windows.begin(), windows.end(), [id](const QWindow* w) {
-        return w->handle() != nullptr && static_cast<xcb_window_t>(w->winId()) == id;
-    });
-}
-
 // What the window manager and the panels reserve of the desktop.
 struct Reservations {
     std::int64_t width = 0;
@@ -89,21 +41,21 @@ Reservations ReadReservations(xcb_connection_t* c, const xcb_screen_t* screen) {
     const xcb_window_t root = screen->root;
     const xcb_atom_t strutPartialAtom = X11Atom("_NET_WM_STRUT_PARTIAL");
     const xcb_atom_t strutAtom = X11Atom("_NET_WM_STRUT");
-    Property32 workAreas(c, root, X11Atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL);
-    Property32 currentDesktop(c, root, X11Atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
-    Property32 clients(c, root, X11Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    X11Property32 workAreas(c, root, X11Atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL);
+    X11Property32 currentDesktop(c, root, X11Atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
+    X11Property32 clients(c, root, X11Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
 
     Reservations read;
     read.width = screen->width_in_pixels;
     read.height = screen->height_in_pixels;
     for (const xcb_window_t client : clients.Values()) {
         // Told when a panel changes its strut; the program's own windows keep Qt's selection.
-        if (!IsOwnWindow(client)) {
+        if (!IsOwnX11Window(client)) {
             const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
             xcb_change_window_attributes(c, client, XCB_CW_EVENT_MASK, &events);
         }
-        Property32 partial(c, client, strutPartialAtom, XCB_ATOM_CARDINAL);
-        Property32 whole(c, client, strutAtom, XCB_ATOM_CARDINAL);
+        X11Property32 partial(c, client, strutPartialAtom, XCB_ATOM_CARDINAL);
+        X11Property32 whole(c, client, strutAtom, XCB_ATOM_CARDINAL);
         std::optional<PanelStrut> strut =
             StrutFromValues(partial.Values(), read.width, read.height);
         if (!strut) {

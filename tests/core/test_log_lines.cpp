@@ -1,3 +1,4 @@
+#include "IndexedLog.h"
 #include "LogIndexBuilder.h"
 #include "LogLineFinder.h"
 #include "LogLines.h"
@@ -12,36 +13,14 @@ namespace {
 
 using namespace std::string_literals;
 
-// The index of text built from pieces of chunk bytes, and the lines found through it.
-struct IndexedText {
-    IndexedText(std::string bytes, std::size_t chunk) : text(std::move(bytes)) {
-        LogIndexBuilder builder;
-        for (std::size_t at = 0; at < text.size(); at += chunk) {
-            builder.Feed(std::string_view(text).substr(at, chunk), false);
-            index.Append(builder.TakeBatch().blocks);
-        }
-        builder.Feed({}, true);
-        last = builder.TakeBatch();
-        index.Append(last.blocks);
-        sample = builder.NonUtf8Sample();
+// The lines of text read in pieces of chunk bytes, as the index finds them.
+std::vector<std::string> Lines(IndexedLog& indexed) {
+    std::vector<std::string> lines;
+    for (std::uint64_t line = 0; line < indexed.index.LineCount(); ++line) {
+        lines.emplace_back(indexed.finder.LineBytes(line));
     }
-
-    std::vector<std::string> Lines() {
-        LogLineFinder finder(index, [this](std::uint64_t offset, std::size_t length) {
-            return offset < text.size() ? text.substr(offset, length) : std::string();
-        });
-        std::vector<std::string> lines;
-        for (std::uint64_t line = 0; line < index.LineCount(); ++line) {
-            lines.emplace_back(finder.LineBytes(line));
-        }
-        return lines;
-    }
-
-    std::string text;
-    LineIndex index;
-    LogIndexBatch last;
-    std::string sample;
-};
+    return lines;
+}
 
 struct SplitCase {
     const char* name;
@@ -55,8 +34,8 @@ TEST_P(LogLinesTest, AreTheSameWhateverPiecesTheFileIsReadIn) {
     const SplitCase& c = GetParam();
     for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
                                     std::size_t{4096}, c.text.size() + 1}) {
-        IndexedText indexed(c.text, std::max<std::size_t>(chunk, 1));
-        EXPECT_EQ(indexed.Lines(), c.lines) << "read in pieces of " << chunk;
+        IndexedLog indexed(c.text, std::max<std::size_t>(chunk, 1));
+        EXPECT_EQ(Lines(indexed), c.lines) << "read in pieces of " << chunk;
         EXPECT_TRUE(indexed.last.finished);
         EXPECT_EQ(indexed.last.bytesIndexed, c.text.size());
     }
@@ -98,15 +77,15 @@ TEST(LogLines, ManyBlocksOfLinesAreFoundOneByOne) {
     }
     lines.emplace_back();
     for (const std::size_t chunk : {std::size_t{1000}, std::size_t{1} << 20}) {
-        IndexedText indexed(text, chunk);
+        IndexedLog indexed(text, chunk);
         EXPECT_EQ(indexed.index.LineCount(), lines.size());
         EXPECT_EQ(indexed.index.BlockCount(), 41u);
-        EXPECT_EQ(indexed.Lines(), lines) << "read in pieces of " << chunk;
+        EXPECT_EQ(Lines(indexed), lines) << "read in pieces of " << chunk;
     }
 }
 
 TEST(LogLines, AReaderThatComesBackShortGivesEmptyLines) {
-    IndexedText indexed(std::string(200000, 'x'), 1 << 16);
+    IndexedLog indexed(std::string(200000, 'x'), 1 << 16);
     for (const std::size_t kept : {std::size_t{0}, std::size_t{70000}}) {
         LogLineFinder finder(indexed.index, [&](std::uint64_t offset, std::size_t length) {
             return offset < kept ? indexed.text.substr(offset, std::min(length, kept - offset))
@@ -125,10 +104,10 @@ TEST(LogLines, AReaderThatComesBackShortGivesEmptyLines) {
 TEST(LogLines, TheSampleHoldsTheLinesThatAreNoUtf8) {
     const std::string euc = "\xC6\xFC\xCB\xDC\xB8\xEC"; // 日本語 in EUC-JP
     const std::string jis = "\x1b$BF|K\\8l\x1b(B";      // 日本語 in ISO-2022-JP
-    IndexedText indexed("ascii\n日本語\n" + euc + "\r\n" + jis + "\n", 3);
+    IndexedLog indexed("ascii\n日本語\n" + euc + "\r\n" + jis + "\n", 3);
     EXPECT_EQ(indexed.sample, euc + "\n" + jis + "\n");
 
-    IndexedText big(std::string(2 * LogIndexBuilder::SampleLimit, '\xff'), 4096);
+    IndexedLog big(std::string(2 * LogIndexBuilder::SampleLimit, '\xff'), 4096);
     EXPECT_LE(big.sample.size(), LogIndexBuilder::SampleLimit + LongestLinePiece);
 }
 

@@ -1,18 +1,16 @@
+#include "IndexedLog.h"
 #include "LogIndexBuilder.h"
 #include "LogLineFinder.h"
 #include "TexLog.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
 std::string ReadFixture(const std::string& name) {
-    std::ifstream in(std::string(TESSARO_TEST_DATA) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadFileBytes(std::string(TESSARO_TEST_DATA) + "/" + name);
 }
 
 TEST(TexLog, ClassifiesTheLinesTexWrites) {
@@ -58,17 +56,11 @@ TEST(TexLog, CountsReadAsTheStatusBarShowsThem) {
 // A log written by pLaTeX for tests/data/failing.tex: two undefined control sequences, an
 // undefined reference and citation, and an overfull box.
 TEST(TexLog, APlatexLogGivesItsCountsFirstErrorAndStops) {
-    const std::string log = ReadFixture("failing.log");
-    ASSERT_FALSE(log.empty());
-    LogIndexBuilder builder;
-    builder.Feed(log, true);
-    const LogIndexBatch batch = builder.TakeBatch();
-    LineIndex index;
-    index.Append(batch.blocks);
-    LogLineFinder finder(index, [&](std::uint64_t offset, std::size_t length) {
-        return offset < log.size() ? log.substr(offset, length) : std::string();
-    });
-    finder.SetDialect(batch.dialect);
+    IndexedLog log(ReadFixture("failing.log"));
+    ASSERT_FALSE(log.text.empty());
+    const LogIndexBatch& batch = log.last;
+    const LineIndex& index = log.index;
+    LogLineFinder& finder = log.finder;
 
     EXPECT_EQ(batch.dialect, (LogDialect{LogTool::Tex, TexWrapWidth, WrapCount::PtexEuc}));
     EXPECT_EQ(batch.counts, (TexCounts{2, 3, 1}));

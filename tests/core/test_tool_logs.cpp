@@ -1,20 +1,18 @@
+#include "IndexedLog.h"
 #include "LogDialect.h"
 #include "LogEntry.h"
 #include "LogIndexBuilder.h"
 #include "LogLineFinder.h"
 #include "ToolLogs.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
 std::string ReadFixture(const std::string& name) {
-    std::ifstream in(std::string(TESSARO_TEST_DATA) + "/tools/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadFileBytes(std::string(TESSARO_TEST_DATA) + "/tools/" + name);
 }
 
 struct ToolLogCase {
@@ -35,17 +33,10 @@ class ToolLogs : public ::testing::TestWithParam<ToolLogCase> {};
 // counts are those each tool's own summary gives.
 TEST_P(ToolLogs, CountAsTheToolItselfDoes) {
     const ToolLogCase& c = GetParam();
-    const std::string log = ReadFixture(c.file);
-    ASSERT_FALSE(log.empty()) << c.file;
-    LogIndexBuilder builder;
-    builder.Feed(log, true);
-    const LogIndexBatch batch = builder.TakeBatch();
-    LineIndex index;
-    index.Append(batch.blocks);
-    LogLineFinder finder(index, [&](std::uint64_t offset, std::size_t length) {
-        return offset < log.size() ? log.substr(offset, length) : std::string();
-    });
-    finder.SetDialect(batch.dialect);
+    IndexedLog log(ReadFixture(c.file));
+    ASSERT_FALSE(log.text.empty()) << c.file;
+    const LogIndexBatch& batch = log.last;
+    LogLineFinder& finder = log.finder;
 
     EXPECT_EQ(batch.dialect.tool, c.tool);
     EXPECT_EQ(batch.counts, c.counts);

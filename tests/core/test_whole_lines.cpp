@@ -1,3 +1,4 @@
+#include "IndexedLog.h"
 #include "LogDialect.h"
 #include "LogIndexBuilder.h"
 #include "LogLineFinder.h"
@@ -16,18 +17,10 @@ std::string Exactly(std::size_t length, const std::string& head, const std::stri
 // What the viewer learns of a log read in pieces of chunk bytes.
 struct Digest {
     Digest(const std::string& text, std::size_t chunk) {
-        LogIndexBuilder builder;
-        for (std::size_t at = 0; at < text.size(); at += chunk) {
-            builder.Feed(std::string_view(text).substr(at, chunk), false);
-            index.Append(builder.TakeBatch().blocks);
-        }
-        builder.Feed({}, true);
-        last = builder.TakeBatch();
-        index.Append(last.blocks);
-        LogLineFinder finder(index, [&text](std::uint64_t offset, std::size_t length) {
-            return offset < text.size() ? text.substr(offset, length) : std::string();
-        });
-        finder.SetDialect(last.dialect);
+        IndexedLog log(text, chunk);
+        LogLineFinder& finder = log.finder;
+        index = log.index;
+        last = log.last;
         for (std::uint64_t line = 0; line < index.LineCount(); ++line) {
             kinds.push_back(finder.LineKind(line));
         }

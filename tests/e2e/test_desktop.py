@@ -72,6 +72,18 @@ class DesktopTest(unittest.TestCase):
         folder.mkdir()
         return folder
 
+    def restart_after_a_first_run(self):
+        """Starts the program without a settings file, closes it, which writes the file, and
+        starts it again; returns the six windows from the top, the outer height of a window and
+        the file the first run wrote."""
+        windows, height = self.start_without_settings()
+        windows[0].close()
+        self.assertEqual(self.program.wait_for_exit(), 0)
+        first_run = self.program.settings.read_bytes()
+        self.program.start()
+        windows = sorted(self.program.windows(), key=lambda w: w.frame_position()[1])
+        return windows, height, first_run
+
     def start_without_settings(self):
         """Starts the program with no settings file and waits for the default column; returns the
         six windows from the top (the main window first) and the outer height of a window."""
@@ -370,12 +382,7 @@ class DesktopTest(unittest.TestCase):
         nothing new hides it without a write; closing the main window then shows the error report
         each time and the program goes on with the file untouched, its changes still held; once
         the file can be written, the next close saves them and ends the program."""
-        windows, height = self.start_without_settings()
-        windows[0].close()
-        self.assertEqual(self.program.wait_for_exit(), 0)
-        first_run = self.program.settings.read_bytes()
-        self.program.start()
-        windows = sorted(self.program.windows(), key=lambda w: w.frame_position()[1])
+        windows, height, first_run = self.restart_after_a_first_run()
         main, second, third = windows[0], windows[2], windows[3]
 
         fault = Unwritable(self.program.folder, self.program.settings)
@@ -500,12 +507,7 @@ class DesktopTest(unittest.TestCase):
         """SIGTERM while the file cannot be written and its report is shown: the program ends at
         once all the same, with the settings it could not write kept whole in a rescue file; the
         next start says where, once."""
-        windows, height = self.start_without_settings()
-        windows[0].close()
-        self.assertEqual(self.program.wait_for_exit(), 0)
-        first_run = self.program.settings.read_bytes()
-        self.program.start()
-        windows = sorted(self.program.windows(), key=lambda w: w.frame_position()[1])
+        windows, height, first_run = self.restart_after_a_first_run()
         fault = Unwritable(self.program.folder, self.program.settings)
         self.addCleanup(fault.undo)
         if not fault.holds():

@@ -35,6 +35,27 @@ QString RightMonitorName() {
     return RightIsPrimary() ? QStringLiteral("*right") : QStringLiteral("right");
 }
 
+// Unplugs the right monitor while it lives, then plugs it in again.
+class RightMonitorUnplugged {
+public:
+    RightMonitorUnplugged()
+        : done_(Xrandr({QStringLiteral("--delmonitor"), QStringLiteral("right")})) {}
+    ~RightMonitorUnplugged() {
+        if (done_) {
+            Xrandr({QStringLiteral("--setmonitor"), RightMonitorName(),
+                    QStringLiteral("1280/338x800/211+1280+0"), QStringLiteral("none")});
+            QTRY_COMPARE(QGuiApplication::screens().size(), 2);
+        }
+    }
+    RightMonitorUnplugged(const RightMonitorUnplugged&) = delete;
+    RightMonitorUnplugged& operator=(const RightMonitorUnplugged&) = delete;
+
+    bool Done() const { return done_; }
+
+private:
+    bool done_;
+};
+
 } // namespace
 
 class TwoMonitorsTest : public QObject {
@@ -197,12 +218,8 @@ private slots:
              .realScreen = true});
         const TStdForm* first = MainForm->SubForms.Items(0);
         const TStdForm* second = MainForm->SubForms.Items(1);
-        QVERIFY(Xrandr({QStringLiteral("--delmonitor"), QStringLiteral("right")}));
-        const auto restore = qScopeGuard([] {
-            Xrandr({QStringLiteral("--setmonitor"), RightMonitorName(),
-                    QStringLiteral("1280/338x800/211+1280+0"), QStringLiteral("none")});
-            QTRY_COMPARE(QGuiApplication::screens().size(), 2);
-        });
+        const RightMonitorUnplugged unplugged;
+        QVERIFY(unplugged.Done());
         QTRY_COMPARE(QGuiApplication::screens().size(), 1);
         const QRect left(0, 0, 1280, 800);
         QTRY_VERIFY(left.contains(first->frameGeometry()) &&
@@ -227,12 +244,8 @@ private slots:
         QVERIFY(!hidden->isVisible());
         const QPoint stays = MainForm->SubForms.Items(2)->pos();
 
-        QVERIFY(Xrandr({QStringLiteral("--delmonitor"), QStringLiteral("right")}));
-        const auto restore = qScopeGuard([] {
-            Xrandr({QStringLiteral("--setmonitor"), RightMonitorName(),
-                    QStringLiteral("1280/338x800/211+1280+0"), QStringLiteral("none")});
-            QTRY_COMPARE(QGuiApplication::screens().size(), 2);
-        });
+        const RightMonitorUnplugged unplugged;
+        QVERIFY(unplugged.Done());
         QTRY_COMPARE(QGuiApplication::screens().size(), 1);
         // Wholly in the left monitor's work area, at its right edge.
         QTRY_COMPARE(onRight->pos(), QPoint(1280 - 117, 300));
