@@ -196,6 +196,7 @@ bool TStdForm::FrameKnown() const {
 bool TStdForm::MoveOuter(QPoint position) {
     const bool placed = MoveOuterTo(
         this, position, MainForm != nullptr ? DeviceFrameMargins(MainForm) : QMargins());
+    ownPlace_ = position;
     // A window not shown yet takes its exact place once it is shown, and is saved at it meanwhile.
     if (!placed && !isVisible() && FrameKnown()) {
         storedPosition_ = StoredPosition{position.x(), position.y(), false};

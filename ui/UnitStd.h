@@ -57,6 +57,8 @@ public:
     // at every motion without one at the release, or the last again at the release), and a snap
     // made while the drag goes on is undone by the drag.
     void SnapWhenMoveEnds();
+    // True while a move by the window manager waits for its end to be snapped.
+    bool SnapPending() const { return moveEnd_.isActive(); }
     // Settles the loaded position: a shown window once the window system has mapped and framed
     // it, a hidden one at once, with the frame it will have.
     void SettleWhenShown();
@@ -189,6 +191,9 @@ private:
     RunProgress runProgress_;
     // Runs the snapping rule once a move by the window manager has ended.
     QTimer moveEnd_;
+    // Where the program last put the window's outer corner: the window manager's late reports of
+    // that move are not the user's and snap nothing.
+    std::optional<QPoint> ownPlace_;
 };
 
 // The registry of button windows in creation order; it refers to the windows, never owns them.

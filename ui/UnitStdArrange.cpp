@@ -70,7 +70,7 @@ void TStdForm::SnapWhenMoveEnds() {
             // A window manager that reports no move at the release: wait for the release.
             if (PointerButtonHeld()) {
                 moveEnd_.start();
-            } else {
+            } else if (OuterRect().topLeft() != ownPlace_) {
                 WMMove();
             }
         });

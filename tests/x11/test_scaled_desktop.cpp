@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
+#include <qpa/qplatformwindow.h>
 
 // A 2560 x 1600 screen under openbox (60 px left bar, 30 px bottom panel), run at several scales
 // (QT_SCALE_FACTOR, or Xft.dpi with the toolkit's own scaling). The frame openbox draws is not
@@ -44,6 +46,12 @@ bool Settled(const XServer& x, const QList<TStdForm*>& windows) {
     return std::all_of(windows.begin(), windows.end(), [&x](const TStdForm* w) {
         return !w->isVisible() || ServerOuterRect(x, w) == w->OuterRect();
     });
+}
+
+// Start-up's reports of the windows' moves all handled.
+bool SnapsPending(const QList<TStdForm*>& windows) {
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const TStdForm* w) { return w->SnapPending(); });
 }
 
 // Given back by the window manager after it was hidden: no longer in its normal state.
@@ -136,6 +144,31 @@ private slots:
         for (int n = 0; n < windows.size(); ++n) {
             QCOMPARE(ServerOuterRect(x, windows.at(n)), column.at(n));
         }
+    }
+
+    // The window manager's late report of a move the program made (as the main window's at
+    // start-up) snaps nothing, even while a neighbour is seen a pixel off, as the toolkit sees a
+    // window between a stale report of its rounded geometry and the report of its exact place.
+    void aLateReportOfTheProgramsOwnMoveSnapsNothing() {
+        if (!DesktopScaled()) {
+            QSKIP("unscaled, the toolkit sees no window a pixel off its place");
+        }
+        ProgramFixture program({.realScreen = true});
+        const QList<TStdForm*> windows = RegisteredWindows();
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(x, windows) && !SnapsPending(windows), Timeout);
+        const QRect main = ServerOuterRect(x, MainForm);
+        QPlatformWindow* below = windows.at(1)->windowHandle()->handle();
+        const QRect exact = below->geometry();
+        // The toolkit's view only: the server keeps the window where it is.
+        below->QPlatformWindow::setGeometry(exact.translated(0, 1));
+        QMoveEvent reported(MainForm->pos(), MainForm->pos());
+        // Delivered as the window system's: sendEvent would mark it the program's own.
+        QSpontaneKeyEvent::setSpontaneous(&reported);
+        QCoreApplication::instance()->notify(MainForm, &reported);
+        QVERIFY(MainForm->SnapPending());
+        QTRY_VERIFY_WITH_TIMEOUT(!MainForm->SnapPending(), Timeout);
+        below->QPlatformWindow::setGeometry(exact);
+        QCOMPARE(MainForm->OuterRect(), main);
     }
 
     void snapsAreExact_data() {
