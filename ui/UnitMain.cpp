@@ -126,7 +126,7 @@ void TMainForm::SetStayOnTop(bool flag) {
         below = sub->isVisible() ? sub : below;
     }
     // An open dialog or message box stays above the windows it blocks.
-    RaiseModalWindows();
+    RaiseModalWindows(below);
     FlushWindowSystem();
 }
 

@@ -62,6 +62,9 @@ public:
     // Settles the loaded position: a shown window once the window system has mapped and framed
     // it, a hidden one at once, with the frame it will have.
     void SettleWhenShown();
+    // Once the window manager has placed a shown window: a place other than the one asked for is
+    // the manager's choice, and the one asked for is what the window saves.
+    void KeepRefusedPlace();
     // A window not wholly on any monitor, as one left on a monitor that went away, moves wholly
     // into the work area of the monitor it is on.
     void BringOntoItsMonitor();
@@ -194,6 +197,9 @@ private:
     // Where the program last put the window's outer corner: the window manager's late reports of
     // that move are not the user's and snap nothing.
     std::optional<QPoint> ownPlace_;
+    // The place the program asked for where the window manager put the window elsewhere: saved in
+    // place of the manager's choice until the user moves the window.
+    std::optional<QPoint> refusedPlace_;
 };
 
 // The registry of button windows in creation order; it refers to the windows, never owns them.

@@ -54,6 +54,10 @@ void TStdForm::moveEvent(QMoveEvent* event) {
     }
     // The window system reports the window manager's moves; the program's own arrive at once.
     if (event->spontaneous()) {
+        // A place the program did not choose is the user's, from the first report of the move.
+        if (OuterRect().topLeft() != ownPlace_) {
+            refusedPlace_.reset();
+        }
         SnapWhenMoveEnds();
     } else {
         WMMove();
@@ -70,7 +74,9 @@ void TStdForm::SnapWhenMoveEnds() {
             // A window manager that reports no move at the release: wait for the release.
             if (PointerButtonHeld()) {
                 moveEnd_.start();
-            } else if (OuterRect().topLeft() != ownPlace_) {
+                return;
+            }
+            if (OuterRect().topLeft() != ownPlace_) {
                 WMMove();
             }
         });
@@ -109,8 +115,20 @@ void TStdForm::SettleWhenShown() {
         WaitUntilMapped(this);
         WaitUntilPlaced(this);
         PlaceStoredPosition();
+        KeepRefusedPlace();
     }
     WMMove();
+}
+
+void TStdForm::KeepRefusedPlace() {
+    const QPoint placed = OuterRect().topLeft();
+    if (ownPlace_ && placed != *ownPlace_) {
+        if (!refusedPlace_) {
+            refusedPlace_ = ownPlace_;
+        }
+        // The window manager's place, reported late, is no move by the user.
+        ownPlace_ = placed;
+    }
 }
 
 void TStdForm::showEvent(QShowEvent* event) {

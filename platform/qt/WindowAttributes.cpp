@@ -194,7 +194,7 @@ void KeepModalWindowOnTop(QWidget* window) {
     RestoreAtOnceWhenMinimised(window);
 }
 
-void RaiseModalWindows() {
+void RaiseModalWindows(const QWidget* bandTop) {
     std::vector<QWidget*> modal;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->isVisible() && w->isModal()) {
@@ -208,9 +208,11 @@ void RaiseModalWindows() {
         return ModalDepth(a) < ModalDepth(b);
     });
     const bool band = ProgramUsesBand();
+    const QWidget* below = bandTop;
     for (QWidget* w : modal) {
-        SetWindowStayOnTop(w, band, nullptr);
+        SetWindowStayOnTop(w, band, below);
         w->raise();
+        below = below != nullptr ? w : nullptr;
     }
     FlushWindowSystem();
 }

@@ -12,7 +12,9 @@ void SetWindowStayOnTop(QWidget* window, bool onTop, const QWidget* below = null
 void KeepModalWindowOnTop(QWidget* window);
 // Puts the open modal windows back above the program's other windows after these were restacked
 // or shown, each dialog below the boxes it opened, and into the band when the program uses it.
-void RaiseModalWindows();
+// Given the band's top window just restacked, the first goes directly above it: the window
+// manager may not have carried out that restack yet, so the stacking read now is out of date.
+void RaiseModalWindows(const QWidget* bandTop = nullptr);
 // Readies one of the program's button windows before each showing: kept out of the task bar and
 // the pager (window managers drop these states when a window is hidden), and restored at once when
 // the window manager minimises it, as nothing of the program would bring it back. The windows are

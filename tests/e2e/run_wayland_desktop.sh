@@ -42,8 +42,16 @@ export TESSARO_TERMINAL= LC_ALL=C.UTF-8
 
 cp "$tessaro" "$work/tessaro"
 title="Wayland e2e"
+# A layout the user made in an X11 session; weston places X11 windows itself.
+left() { echo $((100 + 150 * $1)); }
+top() { echo $((100 + 50 * $1)); }
+layout() {
+    for n in 0 1 2 3 4 5; do
+        printf '[%s]\nLeft=%s\nTop=%s\n' "$n" "$(left "$n")" "$(top "$n")"
+    done
+}
 for n in 0 1 2 3 4 5; do
-    printf '[%s]\nFormTitle=%s\n' "$n" "$title"
+    printf '[%s]\nFormTitle=%s\nLeft=%s\nTop=%s\n' "$n" "$title" "$(left "$n")" "$(top "$n")"
 done >"$work/tessaro.INI"
 (cd "$work" && exec ./tessaro) >"$work/tessaro.log" 2>&1 &
 pid=$!
@@ -59,3 +67,15 @@ wait_for six_x11_windows || {
     exit 1
 }
 echo "six windows on Xwayland"
+
+# The places weston chose are not the user's: the quit keeps the stored layout.
+kill -TERM "$pid"
+wait "$pid" || { echo "the program did not end cleanly:"; cat "$work/tessaro.log"; exit 1; }
+pid=
+saved=$(awk '/^\[[0-5]\]$/ { print } /^(Left|Top)=/ { print }' "$work/tessaro.INI")
+if [ "$saved" != "$(layout)" ]; then
+    echo "the stored layout was not kept:"
+    diff <(layout) <(echo "$saved") || true
+    exit 1
+fi
+echo "the stored layout kept"

@@ -95,7 +95,11 @@ private slots:
     void aCaptionDragSnapsWhereItEnds() {
         QFETCH(QString, target);
         QFETCH(QPoint, offset);
-        ProgramFixture program({.settingsText = SettingsApart(), .realScreen = true});
+        // Stored under the side bar, where most window managers refuse to put it: the drag is
+        // the user's all the same, and what is saved.
+        const QString settings = SettingsApart().replace(QStringLiteral("[2]\nLeft=400\nTop=100"),
+                                                         QStringLiteral("[2]\nLeft=30\nTop=300"));
+        ProgramFixture program({.settingsText = settings, .realScreen = true});
         TStdForm* dragged = RegisteredWindows().at(2);
         const QRect main = FrameOnScreen(MainForm);
         const QRect start = FrameOnScreen(dragged);
@@ -120,14 +124,35 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(FrameOnScreen(dragged).topLeft(), snapped, Timeout);
         QTRY_COMPARE_WITH_TIMEOUT(dragged->frameGeometry().topLeft(), snapped, Timeout);
         program.Finish();
-        const QString section = program.SettingsText().section(QStringLiteral("[2]\n"), 1, 1);
-        const QRegularExpression left(QStringLiteral("^Left=(-?\\d+)$"),
-                                      QRegularExpression::MultilineOption);
-        const QRegularExpression top(QStringLiteral("^Top=(-?\\d+)$"),
-                                     QRegularExpression::MultilineOption);
-        QCOMPARE(
-            QPoint(left.match(section).captured(1).toInt(), top.match(section).captured(1).toInt()),
-            snapped);
+        QCOMPARE(SavedPosition(program.SettingsText(), 2), snapped);
+    }
+
+    // Places a window manager may refuse (the screen's corner, under the side bar): where it puts
+    // the windows instead is its choice, not the user's, and the file keeps the stored layout.
+    void aPlaceTheWindowManagerChoseIsNotSaved() {
+        const QList<QPoint> stored{{-1, -1},   {30, 300},  {300, 100},
+                                   {500, 100}, {700, 100}, {700, 400}};
+        QString text;
+        for (int n = 0; n < stored.size(); ++n) {
+            text += QStringLiteral("[%1]\nLeft=%2\nTop=%3\n")
+                        .arg(n)
+                        .arg(stored.at(n).x())
+                        .arg(stored.at(n).y());
+        }
+        ProgramFixture program({.settingsText = text, .realScreen = true});
+        const QList<TStdForm*> windows = RegisteredWindows();
+        // Mapped, where the window manager puts them, and the reports of it handled.
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(windows.begin(), windows.end(),
+                                             [this](const TStdForm* w) {
+                                                 return x.Viewable(Id(w)) && !w->SnapPending();
+                                             }),
+                                 Timeout);
+        program.Finish();
+        QList<QPoint> saved;
+        for (int n = 0; n < stored.size(); ++n) {
+            saved << SavedPosition(program.SettingsText(), n);
+        }
+        QCOMPARE(saved, stored);
     }
 
 private:
@@ -135,6 +160,16 @@ private:
     xcb_window_t ActiveWindow() const {
         const auto active = x.Property(x.Root(), "_NET_ACTIVE_WINDOW");
         return active && !active->empty() ? active->front() : xcb_window_t{XCB_WINDOW_NONE};
+    }
+
+    // A window's Left and Top as the settings file holds them.
+    static QPoint SavedPosition(const QString& settings, int window) {
+        const QString section = settings.section(QStringLiteral("[%1]\n").arg(window), 1, 1);
+        const QRegularExpression left(QStringLiteral("^Left=(-?\\d+)$"),
+                                      QRegularExpression::MultilineOption);
+        const QRegularExpression top(QStringLiteral("^Top=(-?\\d+)$"),
+                                     QRegularExpression::MultilineOption);
+        return {left.match(section).captured(1).toInt(), top.match(section).captured(1).toInt()};
     }
 
     // The frame the window manager put around the window, as it publishes it.
