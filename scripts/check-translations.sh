@@ -69,7 +69,8 @@ for folder in sys.argv[2:]:
                 whole = text in known or (
                     text.endswith("\n") and any(text in source for source in known))
                 if japanese.search(text) and not whole:
-                    faults.append(f"{path}:{number}: Japanese text outside the translation: {text!r}")
+                    faults.append(f"{path}:{number}: Japanese text outside the translation: "
+                                  f"{text!r}")
 
 for fault in faults:
     print(f"translations: {fault}")

@@ -263,7 +263,8 @@ class DesktopTest(unittest.TestCase):
         """The settings dialogs are captioned in the desktop's language: Japanese for a Japanese
         locale, English for an English one; the windows' own titles stay as set."""
         self.program.settings.write_text(titled_settings())
-        captions = {"ja_JP.UTF-8": ("設定", "全体設定"), "en_US.UTF-8": ("Settings", "Program Settings")}
+        captions = {"ja_JP.UTF-8": ("設定", "全体設定"),
+                    "en_US.UTF-8": ("Settings", "Program Settings")}
         for locale, (window_caption, program_caption) in captions.items():
             with self.subTest(locale=locale):
                 self.program.environment.pop("LC_ALL", None)

@@ -301,7 +301,7 @@ private slots:
         // Every accelerator is a letter of its item, one per item.
         QSet<QChar> keys;
         for (const QString& text : MenuTexts(w)) {
-            const int amp = text.indexOf(u'&');
+            const qsizetype amp = text.indexOf(u'&');
             QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(text));
             QVERIFY2(!keys.contains(text[amp + 1].toLower()), qPrintable(text));
             keys.insert(text[amp + 1].toLower());
