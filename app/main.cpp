@@ -4,6 +4,7 @@
 #include "SettingsLocation.h"
 #include "SettingsRescue.h"
 #include "TerminationSignals.h"
+#include "Translations.h"
 #include "UnitMain.h"
 #include "WindowsShown.h"
 
@@ -22,7 +23,7 @@ int main(int argc, char* argv[]) {
     if (preferredX11) {
         ForgetPreferredPlatform();
     }
-    InstallQtTranslations();
+    InstallTranslations(ChooseUiLanguage(CurrentLocaleVariables()));
     // The name only; a display name would be appended to every window caption on X11.
     QApplication::setApplicationName(QStringLiteral("Tessaro"));
     // Hiding or closing a secondary window never ends the program; closing the main window does.

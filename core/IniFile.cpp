@@ -54,7 +54,7 @@ std::string BoolText(bool value) {
 } // namespace
 
 SettingsWriteError::SettingsWriteError(const std::string& path)
-    : TessaroError(path + " に書き込めません") {}
+    : TessaroError(path + " に書き込めません"), path_(path) {}
 
 TIniSection::TIniSection(std::string_view name, std::string_view lines)
     : name_(name), lines_(lines) {}

@@ -60,6 +60,10 @@ struct TIniSectionWrites {
 class SettingsWriteError : public TessaroError {
 public:
     explicit SettingsWriteError(const std::string& path);
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
 };
 
 // The program's settings file: sections of "key=value" lines, names matched without regard to

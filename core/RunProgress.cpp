@@ -75,15 +75,15 @@ std::optional<RunOutcome> RunProgress::Failure() const {
     return std::nullopt;
 }
 
-std::string DurationText(std::chrono::milliseconds length) {
+std::string DurationText(std::chrono::milliseconds length, const DurationUnits& units) {
     const long long ms = length.count() < 0 ? 0 : length.count();
     if (ms < 60'000) {
         const long long tenths = (ms + 50) / 100;
-        return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " 秒";
+        return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + units.seconds;
     }
     const long long seconds = ms / 1000;
-    const std::string minutesAndSeconds =
-        std::to_string(seconds / 60 % 60) + " 分 " + std::to_string(seconds % 60) + " 秒";
+    const std::string minutesAndSeconds = std::to_string(seconds / 60 % 60) + units.minutes +
+                                          std::to_string(seconds % 60) + units.seconds;
     return seconds < 3600 ? minutesAndSeconds
-                          : std::to_string(seconds / 3600) + " 時間 " + minutesAndSeconds;
+                          : std::to_string(seconds / 3600) + units.hours + minutesAndSeconds;
 }

@@ -48,6 +48,13 @@ private:
     Clock::time_point lastEnd_{};
 };
 
+// The words after the numbers of a length of time, in the language of the window's texts.
+struct DurationUnits {
+    std::string seconds = " 秒";
+    std::string minutes = " 分 ";
+    std::string hours = " 時間 ";
+};
+
 // A length of time as the window's tooltip shows it: "0.4 秒", "12.0 秒", "3 分 5 秒",
-// "1 時間 2 分 3 秒".
-std::string DurationText(std::chrono::milliseconds length);
+// "1 時間 2 分 3 秒" (with other units, "3 min 5 s").
+std::string DurationText(std::chrono::milliseconds length, const DurationUnits& units = {});

@@ -7,6 +7,7 @@
 // program's output stays readable.
 #include "OutcomeChannel.h"
 #include "OutcomeText.h"
+#include "UiLanguage.h"
 
 #include <cerrno>
 #include <csignal>
@@ -202,7 +203,11 @@ int main(int argc, char* argv[]) {
         WriteAll(STDERR_FILENO,
                  std::string(invocation->argv[0]) + ": " + std::strerror(error) + "\n");
     }
-    WriteAll(STDOUT_FILENO, "\n" + EndingText(outcome) + " — Enter キーで閉じます");
+    // The desktop's language, chosen as the program chooses it for its windows.
+    const UiLanguage language = ChooseUiLanguage(CurrentLocaleVariables());
+    WriteAll(STDOUT_FILENO, "\n" + EndingText(outcome, language) +
+                                (language == UiLanguage::English ? " — press Enter to close"
+                                                                 : " — Enter キーで閉じます"));
     WaitForEnter();
     return outcome.ending == RunOutcome::Ending::Exited ? outcome.code : 128 + outcome.code;
 }

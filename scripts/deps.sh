@@ -10,6 +10,8 @@ packages=(
     libicu-dev
     fonts-ipafont-gothic
     qt6-translations-l10n
+    # lrelease and lupdate, and the CMake package that builds the English translation with them
+    qt6-l10n-tools qt6-tools-dev
     xdg-utils
 )
 if [ "${1:-}" = "--test" ]; then

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The lint gate: every C++ source and header of the project must be formatted as .clang-format
 # says, and clang-tidy must find nothing with the checks of .clang-tidy in any project source,
-# compiled as the lint build compiles it (build/lint; the fuzz targets as build/fuzz does).
+# compiled as the lint build compiles it (build/lint; the fuzz targets as build/fuzz does), and
+# every text of the windows must have its English translation (scripts/check-translations.sh).
 # Prints each finding and exits non-zero when there is one. Given files (paths from the repository
 # root), it checks only those.
 set -euo pipefail
@@ -54,6 +55,13 @@ echo "lint: clang-tidy on ${#sources[@]} sources"
 if [ ${#sources[@]} -gt 0 ] &&
     ! printf '%s\0' "${sources[@]}" | xargs -0 -n 1 -P "$jobs" bash -c 'tidy_one "$1"' _; then
     echo "lint: clang-tidy FAILED: see the findings above (checks in .clang-tidy)"
+    status=1
+fi
+
+# Every text of the windows has its English translation (whatever files were given).
+echo "lint: translations"
+if ! scripts/check-translations.sh; then
+    echo "lint: translations FAILED: see the texts above"
     status=1
 fi
 

@@ -3,6 +3,7 @@
 #include "Version.h"
 
 #include <QString>
+#include <QtGlobal>
 
 // Who makes Tessaro and where to reach them; shown on the version page of the program-wide
 // settings dialog.
@@ -13,5 +14,6 @@ inline const QString MakerName = QStringLiteral("Tessaro developers");
 inline const QString Credit = QStringLiteral("Copyright © ") + MakerName;
 inline const QString HomePage = QStringLiteral("https://tessaro.example.org/");
 inline const QString MailAddress = QStringLiteral("tessaro@example.org");
-inline const QString MailSubject = QStringLiteral("Tessaro のユーザーより");
+// Translated where it is used.
+inline const char* const MailSubject = QT_TRANSLATE_NOOP("About", "Tessaro のユーザーより");
 } // namespace About

@@ -4,6 +4,7 @@
 
 QFont InterfaceFont() {
     QFont font;
+    // not translated: the family names of fonts
     font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
                       QStringLiteral("IPAGothic")});
     font.setPixelSize(12);

@@ -37,8 +37,7 @@ protected:
 TLogEntryList::TLogEntryList(QWidget* parent) : QWidget(parent) {
     auto* kinds = new QHBoxLayout;
     kinds->setContentsMargins(4, 0, 4, 0);
-    const QString names[] = {QStringLiteral("エラー"), QStringLiteral("警告"),
-                             QStringLiteral("ボックス")};
+    const QString names[] = {tr("エラー"), tr("警告"), tr("ボックス")};
     for (std::size_t i = 0; i < Kinds.size(); ++i) {
         Kinds[i] = new QCheckBox(names[i], this);
         Kinds[i]->setChecked(true);
@@ -49,8 +48,7 @@ TLogEntryList::TLogEntryList(QWidget* parent) : QWidget(parent) {
 
     Tree = new EntryTree(this);
     Tree->setColumnCount(4);
-    Tree->setHeaderLabels({QStringLiteral("種類"), QStringLiteral("ファイル"), QStringLiteral("行"),
-                           QStringLiteral("内容")});
+    Tree->setHeaderLabels({tr("種類"), tr("ファイル"), tr("行"), tr("内容")});
     Tree->setRootIsDecorated(false);
     Tree->setUniformRowHeights(true);
     Tree->header()->setStretchLastSection(true);

@@ -11,6 +11,7 @@
 #include "Utf8.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QScreen>
 #include <QWindow>
 #include <cstdio>
@@ -112,8 +113,10 @@ int RunProgram(const std::string& rescueFolder) {
 
 void TellOfRescuedSettings(const std::string& rescueFolder) {
     for (const RescueNote& note : TakeRescueNotes(rescueFolder)) {
-        const std::string text = "前回の終了時に " + note.settingsPath +
-                                 " に書き込めなかった設定を " + note.rescuePath + " に保存しました";
+        const std::string text =
+            ToUtf8(QCoreApplication::translate(
+                       "Program", "前回の終了時に %1 に書き込めなかった設定を %2 に保存しました")
+                       .arg(FromUtf8(note.settingsPath), FromUtf8(note.rescuePath)));
         Platform().messages->ShowErrorReport(MainForm, FromUtf8(ErrorReportText(text)));
     }
 }

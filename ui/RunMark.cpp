@@ -1,8 +1,10 @@
 #include "RunMark.h"
 
 #include "OutcomeText.h"
+#include "Translations.h"
 #include "Utf8.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -12,9 +14,15 @@ constexpr int LargestMark = 12;
 constexpr int SmallestMark = 6;
 
 QString Took(const RunProgress& progress) {
+    const DurationUnits units{ToUtf8(QCoreApplication::translate(
+                                  "RunMark", " 秒", "after the seconds of a run's length")),
+                              ToUtf8(QCoreApplication::translate(
+                                  "RunMark", " 分 ", "after the minutes of a run's length")),
+                              ToUtf8(QCoreApplication::translate(
+                                  "RunMark", " 時間 ", "after the hours of a run's length"))};
     return QStringLiteral(" — ") +
            FromUtf8(DurationText(
-               std::chrono::duration_cast<std::chrono::milliseconds>(progress.Took())));
+               std::chrono::duration_cast<std::chrono::milliseconds>(progress.Took()), units));
 }
 
 } // namespace
@@ -24,13 +32,15 @@ QString RunStateText(const RunProgress& progress) {
     case RunProgress::State::None:
         break;
     case RunProgress::State::Running:
-        return QStringLiteral("実行中");
+        return QCoreApplication::translate("RunMark", "実行中");
     case RunProgress::State::Succeeded:
-        return QStringLiteral("成功") + Took(progress);
+        return QCoreApplication::translate("RunMark", "成功") + Took(progress);
     case RunProgress::State::SucceededWithWarnings:
-        return QStringLiteral("成功 (警告 %1)").arg(progress.Warnings()) + Took(progress);
+        return QCoreApplication::translate("RunMark", "成功 (警告 %1)").arg(progress.Warnings()) +
+               Took(progress);
     case RunProgress::State::Failed:
-        return QStringLiteral("失敗 (") + FromUtf8(EndingText(*progress.Failure())) + u')' +
+        return QCoreApplication::translate("RunMark", "失敗 (%1)")
+                   .arg(FromUtf8(EndingText(*progress.Failure(), TranslationLanguage()))) +
                Took(progress);
     }
     return {};

@@ -9,6 +9,7 @@
 #include "UnitStd.h"
 #include "Utf8.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 QString GetEditor(const TIniFile& settings) {
@@ -22,8 +23,9 @@ void SetEditor(TIniFile& settings, const QString& text) {
 void OpenSourceAt(QWidget* owner, const QString& file, std::uint64_t line) {
     const QFileInfo info(file);
     if (!info.isFile()) {
-        ShowErrorMessage(owner, QStringLiteral("ファイル\"") + file +
-                                    QStringLiteral("\"がみつかりません."));
+        ShowErrorMessage(
+            owner, QCoreApplication::translate("SourceEditor", "ファイル\"%1\"がみつかりません.")
+                       .arg(file));
         return;
     }
     const std::string path = ToUtf8(info.absoluteFilePath());
@@ -36,8 +38,9 @@ void OpenSourceAt(QWidget* owner, const QString& file, std::uint64_t line) {
         command = EditorAtLine(*exec, path, line);
     }
     if (command.empty()) {
-        ShowErrorMessage(owner, QStringLiteral("ファイル\"") + file +
-                                    QStringLiteral("\"を開くエディタがみつかりません."));
+        ShowErrorMessage(owner, QCoreApplication::translate(
+                                    "SourceEditor", "ファイル\"%1\"を開くエディタがみつかりません.")
+                                    .arg(file));
         return;
     }
     const std::string program = command.front();
@@ -45,7 +48,8 @@ void OpenSourceAt(QWidget* owner, const QString& file, std::uint64_t line) {
     const int result =
         Platform().launcher->ShellOpen(ShellRequest{program, command, ToUtf8(info.absolutePath())});
     if (result <= 32) {
-        ShowErrorMessage(owner, QStringLiteral("エディタ\"") + FromUtf8(program) +
-                                    QStringLiteral("\"を起動できません."));
+        ShowErrorMessage(
+            owner, QCoreApplication::translate("SourceEditor", "エディタ\"%1\"を起動できません.")
+                       .arg(FromUtf8(program)));
     }
 }

@@ -22,8 +22,9 @@ namespace {
 
 // Programs on Linux carry no extension, so the program entry shows every file; shell scripts
 // take the place of batch files.
-const QString ProgramFilter =
-    QStringLiteral("実行ファイル (*);;バッチファイル (*.sh);;すべてのファイル (*)");
+QString ProgramFilter() {
+    return TConfigForm::tr("実行ファイル (*);;バッチファイル (*.sh);;すべてのファイル (*)");
+}
 
 // Where to browse for the program: a bare name (the default "platex") where PATH finds it, so
 // that the chooser opens in that folder; anything else as it is.
@@ -58,20 +59,19 @@ TConfigForm::TConfigForm(TStdForm* owner) : QDialog(owner, Qt::Tool), owner_(own
 }
 
 void TConfigForm::BuildDesign() {
-    SetUpSettingsDialog(this, QStringLiteral("設定"), QSize(257, 347));
+    SetUpSettingsDialog(this, tr("設定"), QSize(257, 347));
 
     QFrame* titleGroup = NewGroup(this);
-    LabeledEditTitle = new TLabeledEdit(QStringLiteral("タイトル"), titleGroup);
+    LabeledEditTitle = new TLabeledEdit(tr("タイトル"), titleGroup);
     QVBoxLayout* titleLayout = NewGroupLayout(titleGroup);
     titleLayout->addWidget(LabeledEditTitle->EditLabel);
     titleLayout->addWidget(LabeledEditTitle);
 
     QFrame* programGroup = NewGroup(this);
-    LabeledEditExecPath = new TLabeledEdit(QStringLiteral("実行ファイル"), programGroup);
+    LabeledEditExecPath = new TLabeledEdit(tr("実行ファイル"), programGroup);
     SetPathBtn = new QPushButton(QStringLiteral("..."), programGroup);
     SetPathBtn->setFixedSize(24, 24);
-    LabeledEditOption =
-        new TLabeledEdit(QStringLiteral("実行時引数　( %F=ソースファイル名 )"), programGroup);
+    LabeledEditOption = new TLabeledEdit(tr("実行時引数　( %F=ソースファイル名 )"), programGroup);
     Memo1 = new QPlainTextEdit(programGroup);
     Memo1->setReadOnly(true);
     // A tab stop: read-only, but with a caret the keys move, so that the focus can be seen.
@@ -84,10 +84,10 @@ void TConfigForm::BuildDesign() {
     legendColors.setColor(QPalette::Base, legendColors.color(QPalette::Window));
     Memo1->setPalette(legendColors);
     Memo1->document()->setDocumentMargin(2);
-    Memo1->setPlainText(QStringLiteral("%F = ソースファイル名\n"
-                                       "%B = %Fの拡張子を除いた部分\n"
-                                       "%E = 拡張子\n"
-                                       "    ( %F = %B . %E )"));
+    Memo1->setPlainText(tr("%F = ソースファイル名\n"
+                           "%B = %Fの拡張子を除いた部分\n"
+                           "%E = 拡張子\n"
+                           "    ( %F = %B . %E )"));
     Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() * 4 + 6);
     auto* pathRow = new QHBoxLayout;
     pathRow->setSpacing(4);
@@ -102,8 +102,8 @@ void TConfigForm::BuildDesign() {
     programLayout->addWidget(Memo1);
 
     QFrame* logGroup = NewGroup(this);
-    CheckBoxEnableLog = new QCheckBox(QStringLiteral("ログファイル閲覧"), logGroup);
-    Label1 = new QLabel(QStringLiteral("拡張子："), logGroup);
+    CheckBoxEnableLog = new QCheckBox(tr("ログファイル閲覧"), logGroup);
+    Label1 = new QLabel(tr("拡張子："), logGroup);
     LabeledEditLogExt = new TLabeledEdit(QStringLiteral("filename ."), logGroup);
     QFont bold = LabeledEditLogExt->EditLabel->font();
     bold.setBold(true);
@@ -160,8 +160,8 @@ void TConfigForm::CheckBoxEnableLogClick() {
 
 void TConfigForm::SetPathBtnClick() {
     FileChoice choice;
-    choice.title = QStringLiteral("開く");
-    choice.filter = ProgramFilter;
+    choice.title = tr("開く");
+    choice.filter = ProgramFilter();
     choice.presetName = ProgramToBrowse(LabeledEditExecPath->text());
     // A name that names no file would break the next run.
     choice.mustExist = true;

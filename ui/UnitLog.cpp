@@ -64,7 +64,7 @@ TLogForm::TLogForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     FindEdit = new QLineEdit(findBar_);
     auto* findLayout = new QHBoxLayout(findBar_);
     findLayout->setContentsMargins(4, 2, 4, 2);
-    findLayout->addWidget(new QLabel(QStringLiteral("検索:"), findBar_));
+    findLayout->addWidget(new QLabel(tr("検索:"), findBar_));
     findLayout->addWidget(FindEdit);
     findBar_->hide();
     connect(FindEdit, &QLineEdit::returnPressed, this, [this] { FindNext(true); });
@@ -102,8 +102,10 @@ void TLogForm::Load(const QString& path) {
     if (opened.status != FileOpenResult::Status::Opened) {
         // The program's own limit, or the system's: the cause is the program, not the file.
         const bool tooMany = opened.error == EMFILE || opened.error == ENFILE;
-        throw TessaroError("ファイル " + ToUtf8(path) + " は開けません" +
-                           (tooMany ? " (開いているファイルが多すぎます)" : ""));
+        const QString text = tooMany
+                                 ? tr("ファイル %1 は開けません (開いているファイルが多すぎます)")
+                                 : tr("ファイル %1 は開けません");
+        throw TessaroError(ToUtf8(text.arg(path)));
     }
     SetDocument(new LogDocument(opened.file, this), false);
     watcher_->addPath(path);
@@ -235,31 +237,27 @@ void TLogForm::FindNext(bool forward) {
     }
     findNote_ = Memo1->Find(FindEdit->text(), forward, MostLinesLooked)
                     ? QString()
-                    : QStringLiteral("「%1」は見つかりません").arg(FindEdit->text());
+                    : tr("「%1」は見つかりません").arg(FindEdit->text());
     ShowStatus();
 }
 
 void TLogForm::ShowContextMenu(const QPoint& at) {
     QMenu menu(this);
     const bool selected = Memo1->Anchor() != Memo1->Caret();
-    menu.addAction(QStringLiteral("コピー(&C)"), QKeySequence::Copy, Memo1,
-                   &TLogView::CopySelection)
+    menu.addAction(tr("コピー(&C)"), QKeySequence::Copy, Memo1, &TLogView::CopySelection)
         ->setEnabled(selected);
-    menu.addAction(QStringLiteral("すべて選択(&A)"), QKeySequence::SelectAll, Memo1,
-                   &TLogView::SelectAll);
+    menu.addAction(tr("すべて選択(&A)"), QKeySequence::SelectAll, Memo1, &TLogView::SelectAll);
     menu.addSeparator();
-    menu.addAction(QStringLiteral("検索(&F)..."), QKeySequence::Find, this, &TLogForm::OpenFindBar);
-    menu.addAction(QStringLiteral("次を検索(&N)"), QKeySequence(Qt::Key_F3), this,
-                   [this] { FindNext(true); });
+    menu.addAction(tr("検索(&F)..."), QKeySequence::Find, this, &TLogForm::OpenFindBar);
+    menu.addAction(tr("次を検索(&N)"), QKeySequence(Qt::Key_F3), this, [this] { FindNext(true); });
     menu.addSeparator();
     const std::uint64_t line = Memo1->Caret().line;
-    menu.addAction(QStringLiteral("この行のソースを開く(&O)"), QKeySequence(Qt::Key_Return), this,
+    menu.addAction(tr("この行のソースを開く(&O)"), QKeySequence(Qt::Key_Return), this,
                    [this, line] { OpenSource(line); })
         ->setEnabled(Document->EntryAt(line).has_value());
-    menu.addAction(QStringLiteral("エラー一覧(&L)"), QKeySequence(Qt::Key_F4), this,
+    menu.addAction(tr("エラー一覧(&L)"), QKeySequence(Qt::Key_F4), this,
                    &TLogForm::ToggleEntryList);
-    menu.addAction(QStringLiteral("読み直す(&R)"), QKeySequence(Qt::Key_F5), this,
-                   &TLogForm::Reload);
+    menu.addAction(tr("読み直す(&R)"), QKeySequence(Qt::Key_F5), this, &TLogForm::Reload);
     menu.exec(Memo1->mapToGlobal(at));
 }
 
@@ -278,34 +276,38 @@ void TLogForm::ToggleEntryList() {
 void TLogForm::ShowStatus() {
     QStringList parts;
     if (Document->IsIndexing()) {
-        parts << QStringLiteral("読み込み中 %1 %").arg(Document->IndexedPercent());
+        parts << tr("読み込み中 %1 %").arg(Document->IndexedPercent());
     } else if (Document->IsTexLog()) {
-        parts << FromUtf8(TexCountsText(Document->Counts()));
+        const TexCounts counts = Document->Counts();
+        parts << tr("エラー %1　警告 %2　ボックス %3")
+                     .arg(counts.errors)
+                     .arg(counts.warnings)
+                     .arg(counts.boxes);
     }
     switch (reloadNote_) {
     case ReloadNote::None:
         break;
     case ReloadNote::Reloaded:
-        parts << QStringLiteral("読み直しました");
+        parts << tr("読み直しました");
         break;
     case ReloadNote::BeingWritten:
-        parts << QStringLiteral("書き込み中のため待っています");
+        parts << tr("書き込み中のため待っています");
         break;
     case ReloadNote::Missing:
-        parts << QStringLiteral("ファイルがありません");
+        parts << tr("ファイルがありません");
         break;
     }
     if (Document->FileChanged()) {
-        parts << QStringLiteral("ファイルが書き換えられました");
+        parts << tr("ファイルが書き換えられました");
     }
     if (!findNote_.isEmpty()) {
         parts << findNote_;
     }
     if (copyCut_) {
-        parts << QStringLiteral("選択が長すぎるため、先頭の %1 文字だけをコピーしました")
+        parts << tr("選択が長すぎるため、先頭の %1 文字だけをコピーしました")
                      .arg(TLogView::LongestCopy);
     }
-    const QString message = parts.join(QStringLiteral("　"));
+    const QString message = parts.join(tr("　", "between the parts of the status bar"));
     StatusBar1->setToolTip(message);
     if (parts.isEmpty()) {
         StatusBar1->clearMessage();

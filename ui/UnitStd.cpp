@@ -36,8 +36,6 @@ namespace {
 
 constexpr int ClientWidth = 115;
 constexpr int ClientHeight = 50;
-const QString DropHint = QStringLiteral("ファイルをドロップしてください");
-const QString RunHint = QStringLiteral("ダブルクリックで実行します");
 const char* const DefaultExecOption = "\"%F\"";
 
 // Mapped and framed by the window system, which has then given the window its place.
@@ -79,25 +77,26 @@ void TStdForm::BuildDesign() {
     TitleLabel = new TTitleLabel(this);
 
     PopupMenu1 = new QMenu(this);
-    const auto item = [this](const char* caption, void (TStdForm::*handler)()) {
-        QAction* action = PopupMenu1->addAction(QString::fromUtf8(caption));
+    const auto item = [this](const QString& caption, void (TStdForm::*handler)()) {
+        QAction* action = PopupMenu1->addAction(caption);
         if (handler != nullptr) {
             connect(action, &QAction::triggered, this, handler);
         }
         return action;
     };
-    MenuItemExecute = item("実行(&E)", &TStdForm::MenuItemExecuteClick);
-    MenuItemOpen = item("開く(&O)...", &TStdForm::MenuItemOpenClick);
+    MenuItemExecute = item(tr("実行(&E)"), &TStdForm::MenuItemExecuteClick);
+    MenuItemOpen = item(tr("開く(&O)..."), &TStdForm::MenuItemOpenClick);
     N1 = PopupMenu1->addSeparator();
-    MenuItemFolder1 = item("フォルダ(&F)...", &TStdForm::MenuItemFolder1Click);
-    MenuItemShell = item("コマンドシェル(&S)...", &TStdForm::MenuItemShellClick);
+    MenuItemFolder1 = item(tr("フォルダ(&F)..."), &TStdForm::MenuItemFolder1Click);
+    MenuItemShell = item(tr("コマンドシェル(&S)..."), &TStdForm::MenuItemShellClick);
     MenuItemSpace1 = PopupMenu1->addSeparator();
-    MenuItemLog = item("ログ(&L)...", &TStdForm::MenuItemLogClick);
+    MenuItemLog = item(tr("ログ(&L)..."), &TStdForm::MenuItemLogClick);
     MenuItemSpace2 = PopupMenu1->addSeparator();
-    MenuItemConfigure = item("このウインドウの設定(&C)...", &TStdForm::MenuItemConfigureClick);
-    MenuItemWholeConfig = item("プログラム全体の設定(&A)...", &TStdForm::MenuItemWholeConfigClick);
+    MenuItemConfigure = item(tr("このウインドウの設定(&C)..."), &TStdForm::MenuItemConfigureClick);
+    MenuItemWholeConfig =
+        item(tr("プログラム全体の設定(&A)..."), &TStdForm::MenuItemWholeConfigClick);
     MenuItemSpace3 = PopupMenu1->addSeparator();
-    Exit1 = item("終了(&X)", &TStdForm::Exit1Click);
+    Exit1 = item(tr("終了(&X)"), &TStdForm::Exit1Click);
 
     MenuItemExecute->setEnabled(false);
     MenuItemFolder1->setEnabled(false);
@@ -298,7 +297,8 @@ void TStdForm::SetSourceFile(const std::string& path) {
 }
 
 void TStdForm::UpdateTooltips() {
-    QString text = SourceFile.empty() ? DropHint : RunHint;
+    QString text = SourceFile.empty() ? tr("ファイルをドロップしてください")
+                                      : tr("ダブルクリックで実行します");
     if (const QString run = RunStateText(runProgress_); !run.isEmpty()) {
         text += u'\n' + run;
     }

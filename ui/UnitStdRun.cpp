@@ -75,15 +75,19 @@ std::string FolderOf(const std::string& path) {
     return SplitSourcePath(path).dir;
 }
 
-void ShowMissing(QWidget* owner, const QString& kind, const std::string& path) {
-    ShowErrorMessage(owner, kind + u'"' + FromUtf8(path) + QStringLiteral("\"がみつかりません."));
+void ShowMissingFile(QWidget* owner, const std::string& path) {
+    ShowErrorMessage(owner, TStdForm::tr("ファイル\"%1\"がみつかりません.").arg(FromUtf8(path)));
+}
+
+void ShowMissingFolder(QWidget* owner, const std::string& path) {
+    ShowErrorMessage(owner, TStdForm::tr("フォルダ\"%1\"がみつかりません.").arg(FromUtf8(path)));
 }
 
 } // namespace
 
 void TStdForm::Run() {
     if (!IsExistingFile(SourceFile)) {
-        ShowMissing(this, QStringLiteral("ファイル"), SourceFile);
+        ShowMissingFile(this, SourceFile);
         return;
     }
     delete LogForm;
@@ -105,8 +109,10 @@ void TStdForm::Run() {
     if (code <= 32) {
         RunEnded(launch, std::nullopt, {});
         // The one refusal whose cause is the file's name and the pattern, not the program.
-        throw TessaroError("実行ファイルを実行できません.(" + std::to_string(code) + ")" +
-                           (code == ShellResult::ArgumentsTooLong ? " 引数が長すぎます" : ""));
+        throw TessaroError(ToUtf8((code == ShellResult::ArgumentsTooLong
+                                       ? tr("実行ファイルを実行できません.(%1) 引数が長すぎます")
+                                       : tr("実行ファイルを実行できません.(%1)"))
+                                      .arg(code)));
     }
     ShowRunProgress();
     if (EnableLog) {
@@ -125,7 +131,7 @@ void TStdForm::MenuItemOpenClick() {
 
 void TStdForm::OpenAndRun() {
     // "*" and not "*.*": on Linux many files have no extension.
-    const FileChoice choice{Title, QStringLiteral("すべてのファイル (*)"), QString(), false};
+    const FileChoice choice{Title, tr("すべてのファイル (*)"), QString(), false};
     if (const std::optional<QString> chosen = Platform().files->ChooseFile(this, choice)) {
         SetSourceFile(ToUtf8(*chosen));
         BeginRuns();
@@ -215,7 +221,7 @@ void TStdForm::MenuItemFolder1Click() {
     ReportingErrors(this, [this] {
         const std::string dir = FolderOf(SourceFile);
         if (!IsExistingFolder(dir)) {
-            ShowMissing(this, QStringLiteral("フォルダ"), dir);
+            ShowMissingFolder(this, dir);
             return;
         }
         Platform().launcher->ShellOpen(ShellRequest{dir, std::nullopt, std::nullopt});
@@ -227,7 +233,7 @@ void TStdForm::MenuItemShellClick() {
         const std::string dir = FolderOf(SourceFile);
         const QString shell = GetCommandShell(*IniFile);
         if (!IsExistingFolder(dir)) {
-            ShowMissing(this, QStringLiteral("フォルダ"), dir);
+            ShowMissingFolder(this, dir);
             return;
         }
         Platform().launcher->ShellOpen(ShellRequest{ToUtf8(shell), std::nullopt, dir});
@@ -238,7 +244,7 @@ void TStdForm::MenuItemLogClick() {
     ReportingErrors(this, [this] {
         const std::string path = LogPathFor(SourceFile, ToUtf8(LogExt));
         if (!IsExistingFile(path)) {
-            ShowMissing(this, QStringLiteral("ファイル"), path);
+            ShowMissingFile(this, path);
             MenuItemLog->setEnabled(false);
             return;
         }

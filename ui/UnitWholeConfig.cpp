@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -151,16 +152,16 @@ TWholeConfigForm::TWholeConfigForm(TStdForm* owner) : QDialog(owner, Qt::Tool) {
 }
 
 void TWholeConfigForm::BuildDesign() {
-    SetUpSettingsDialog(this, QStringLiteral("全体設定"), QSize(252, 302));
+    SetUpSettingsDialog(this, tr("全体設定"), QSize(252, 302));
 
     PageControl1 = new QTabWidget(this);
     PageControl1->tabBar()->setStyle(new CompactTabStyle(this));
     TabSheetConfig1 = BuildBasicPage();
     TabSheetConfig2 = BuildDisplayPage();
     TabSheetVersion = BuildVersionPage();
-    PageControl1->addTab(TabSheetConfig1, QStringLiteral("基本設定"));
-    PageControl1->addTab(TabSheetConfig2, QStringLiteral("表示設定"));
-    PageControl1->addTab(TabSheetVersion, QStringLiteral("バージョン情報"));
+    PageControl1->addTab(TabSheetConfig1, tr("基本設定"));
+    PageControl1->addTab(TabSheetConfig2, tr("表示設定"));
+    PageControl1->addTab(TabSheetVersion, tr("バージョン情報"));
 
     ButtonOK = new QPushButton(QStringLiteral("OK"), this);
     ButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -175,7 +176,7 @@ void TWholeConfigForm::BuildDesign() {
 
 QWidget* TWholeConfigForm::BuildBasicPage() {
     auto* page = new QWidget;
-    GroupBox1 = new QGroupBox(QStringLiteral("使用するウインドウ（コマンド）"), page);
+    GroupBox1 = new QGroupBox(tr("使用するウインドウ（コマンド）"), page);
     WindowCheckListBox = new QListWidget(GroupBox1);
     WindowCheckListBox->setItemDelegate(
         new FixedHeightDelegate(CheckListItemHeight(WindowCheckListBox), WindowCheckListBox));
@@ -184,11 +185,11 @@ QWidget* TWholeConfigForm::BuildBasicPage() {
     groupLayout->setContentsMargins(6, 4, 6, 6);
     groupLayout->addWidget(WindowCheckListBox);
 
-    LabeledEditShell = new TLabeledEdit(
-        QStringLiteral("ユーザー用シェル (初期設定：") + DefaultCommandShell() + u')', page);
+    LabeledEditShell =
+        new TLabeledEdit(tr("ユーザー用シェル (初期設定：%1)").arg(DefaultCommandShell()), page);
     LabeledEditShell->EditLabel->setWordWrap(true);
     LabeledEditEditor =
-        new TLabeledEdit(QStringLiteral("エディタ (%F ファイル、%L 行。空欄：既定のアプリ)"), page);
+        new TLabeledEdit(tr("エディタ (%F ファイル、%L 行。空欄：既定のアプリ)"), page);
     LabeledEditEditor->EditLabel->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(page);
@@ -206,7 +207,7 @@ QWidget* TWholeConfigForm::BuildBasicPage() {
 
 QWidget* TWholeConfigForm::BuildDisplayPage() {
     auto* page = new QWidget;
-    RadioGroup1 = new QGroupBox(QStringLiteral("カラー"), page);
+    RadioGroup1 = new QGroupBox(tr("カラー"), page);
     auto* colorList = new ReportingListWidget(RadioGroup1);
     colorList->afterClick = [this] {
         ColorListBoxClick();
@@ -221,7 +222,7 @@ QWidget* TWholeConfigForm::BuildDisplayPage() {
     groupLayout->setContentsMargins(6, 4, 6, 6);
     groupLayout->addWidget(ColorListBox);
 
-    ChkboxStayOnTop = new QCheckBox(QStringLiteral("常に手前に表示"), page);
+    ChkboxStayOnTop = new QCheckBox(tr("常に手前に表示"), page);
 
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -270,14 +271,14 @@ QWidget* TWholeConfigForm::BuildVersionPage() {
 }
 
 void TWholeConfigForm::FormCreate() {
-    auto* mainItem = new QListWidgetItem(
-        QStringLiteral("メインウインドウ 「") + MainForm->Title + u'」', WindowCheckListBox);
+    auto* mainItem =
+        new QListWidgetItem(tr("メインウインドウ 「%1」").arg(MainForm->Title), WindowCheckListBox);
     mainItem->setCheckState(Qt::Checked);
     mainItem->setFlags(mainItem->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable));
     for (int n = 1; n <= MainForm->SubForms.Count(); ++n) {
         const TStdForm* window = MainForm->SubForms.Items(n - 1);
-        auto* item = new QListWidgetItem(
-            QStringLiteral("ウインドウ%1 「").arg(n) + window->Title + u'」', WindowCheckListBox);
+        auto* item = new QListWidgetItem(tr("ウインドウ%1 「%2」").arg(n).arg(window->Title),
+                                         WindowCheckListBox);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(window->isVisible() ? Qt::Checked : Qt::Unchecked);
     }
@@ -290,7 +291,7 @@ void TWholeConfigForm::FormCreate() {
     ChkboxStayOnTop->setChecked(MainForm->StayOnTop);
 
     for (int n = 1; n <= static_cast<int>(ColorSchemes.size()); ++n) {
-        ColorListBox->addItem(QStringLiteral("カラー%1").arg(n));
+        ColorListBox->addItem(tr("カラー%1").arg(n));
     }
     FitListHeight(ColorListBox, 16);
     ColorListBox->setCurrentRow(MainForm->ColorCode);
@@ -366,7 +367,8 @@ QString TWholeConfigForm::MailUrl() {
                                 QByteArrayLiteral("@"));
     return QStringLiteral("mailto:") + QString::fromLatin1(recipient) +
            QStringLiteral("?subject=") +
-           QString::fromLatin1(QUrl::toPercentEncoding(About::MailSubject));
+           QString::fromLatin1(
+               QUrl::toPercentEncoding(QCoreApplication::translate("About", About::MailSubject)));
 }
 
 void TWholeConfigForm::LabelHPClick() {

@@ -3,12 +3,13 @@
 #include <cstring>
 #include <sys/wait.h>
 
-std::string EndingText(const RunOutcome& outcome) {
+std::string EndingText(const RunOutcome& outcome, UiLanguage language) {
+    const bool english = language == UiLanguage::English;
     if (outcome.ending == RunOutcome::Ending::Exited) {
-        return "終了コード " + std::to_string(outcome.code);
+        return (english ? "exit code " : "終了コード ") + std::to_string(outcome.code);
     }
     const char* name = ::sigabbrev_np(outcome.code);
-    return "シグナル " +
+    return (english ? "signal " : "シグナル ") +
            (name != nullptr ? "SIG" + std::string(name) : std::to_string(outcome.code));
 }
 

@@ -10,8 +10,8 @@ void IgnoreWindowManagerKeyboardGrabs();
 // window kept out of the task bar, as the button windows are, and leaves it nowhere.
 void ReturnFocusFromClosedModalWindows();
 
-// Installs Qt's Japanese translations of its own texts (the file dialog, the edit menus) whatever
-// the locale, as every other text of the program is Japanese; without them the texts stay English.
+// Installs Qt's Japanese translations of its own texts (the file dialog, the edit menus), for a
+// program whose texts are Japanese whatever the locale; without them those texts stay English.
 void InstallQtTranslations();
 
 // On a Wayland desktop the program runs through XWayland: positions, the stay-on-top band and

@@ -3,6 +3,7 @@
 #include "WindowAttributes.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -77,9 +78,10 @@ private:
 } // namespace
 
 void QtMessageSink::ShowErrorMessage(QWidget* owner, const QString& text) {
-    ReportBox box(QStringLiteral("エラー"), text, BoxOwner(owner));
+    ReportBox box(QCoreApplication::translate("QtMessageSink", "エラー"), text, BoxOwner(owner));
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    QPushButton* cancel = box.addButton(QCoreApplication::translate("QtMessageSink", "キャンセル"),
+                                        QMessageBox::RejectRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(cancel);
     box.exec();

@@ -173,3 +173,10 @@ TEST(RunProgress, DurationText) {
         EXPECT_EQ(DurationText(c.length), c.text) << c.length.count();
     }
 }
+
+TEST(RunProgress, DurationTextInOtherUnits) {
+    const DurationUnits english{" s", " min ", " h "};
+    EXPECT_EQ(DurationText(449ms, english), "0.4 s");
+    EXPECT_EQ(DurationText(185'400ms, english), "3 min 5 s");
+    EXPECT_EQ(DurationText(3'723'000ms, english), "1 h 2 min 3 s");
+}

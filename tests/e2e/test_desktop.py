@@ -259,6 +259,30 @@ class DesktopTest(unittest.TestCase):
         buttons = self.program.button_windows()
         wait_equal(backgrounds, SCHEME_3, "the restarted windows in colour scheme 3")
 
+    def test_dialog_captions_in_the_desktops_language(self):
+        """The settings dialogs are captioned in the desktop's language: Japanese for a Japanese
+        locale, English for an English one; the windows' own titles stay as set."""
+        self.program.settings.write_text(titled_settings())
+        captions = {"ja_JP.UTF-8": ("設定", "全体設定"),
+                    "en_US.UTF-8": ("Settings", "Program Settings")}
+        for locale, (window_caption, program_caption) in captions.items():
+            with self.subTest(locale=locale):
+                self.program.environment.pop("LC_ALL", None)
+                self.program.environment.pop("LANGUAGE", None)
+                self.program.environment["LANG"] = locale
+                self.program.start()
+                buttons = self.program.button_windows()
+                for accelerator, caption in (("c", window_caption), ("a", program_caption)):
+                    self.program.choose_from_menu(buttons[1], accelerator)
+                    dialog = self.program.dialog(caption)
+                    wait_equal(active_window, dialog.id, f"the dialog {caption!r} to become active")
+                    xdotool("key", "Escape")
+                    wait_until(lambda: not dialog.viewable(), f"the dialog {caption!r} to close")
+                self.assertEqual(sorted(self.program.titled_windows()),
+                                 [f"Window {n}" for n in range(6)])
+                self.program.choose_from_menu(buttons[0], "x")
+                self.assertEqual(self.program.wait_for_exit(), 0)
+
     def test_restart_restores_everything(self):
         """Moved and hidden windows come back where and as they were; the settings file is exactly
         what the closes wrote."""

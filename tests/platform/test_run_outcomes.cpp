@@ -435,13 +435,15 @@ TEST_F(RunOutcomeTest, RunnerPassesSignalsOnAndReportsTheEnd) {
     }
 }
 
-// Also when the Tessaro it reports to has quit: its channel is gone.
+// Also when the Tessaro it reports to has quit: its channel is gone. The line is in the
+// desktop's language, Japanese where none is set.
 TEST_F(RunOutcomeTest, RunnerWaitsForEnterOnlyAfterAFailure) {
     struct Case {
         const char* name;
         const char* ending;
         const char* line;
         bool reporting;
+        const char* locale = "C.UTF-8";
     };
     const Case cases[] = {
         {"success", "exit 0", nullptr, false},
@@ -449,10 +451,18 @@ TEST_F(RunOutcomeTest, RunnerWaitsForEnterOnlyAfterAFailure) {
         {"killed", "signal 9", "シグナル SIGKILL — Enter キーで閉じます", false},
         {"success, Tessaro gone", "exit 0", nullptr, true},
         {"exit 12, Tessaro gone", "exit 12", "終了コード 12 — Enter キーで閉じます", true},
+        {"exit 12, Japanese", "exit 12", "終了コード 12 — Enter キーで閉じます", false,
+         "ja_JP.UTF-8"},
+        {"exit 12, English", "exit 12", "exit code 12 — press Enter to close", false,
+         "en_US.UTF-8"},
+        {"killed, German", "signal 9", "signal SIGKILL — press Enter to close", false,
+         "de_DE.UTF-8"},
     };
     const std::string gone = (runtime_ / "tessaro" / "outcome-gone").string();
+    const ScopedEnvironment noLanguageList("LANGUAGE", std::nullopt);
     for (const auto& c : cases) {
         const ScopedEnvironment ending("TESSARO_TEST_ENDING", c.ending);
+        const ScopedEnvironment locale("LC_ALL", c.locale);
         int input[2];
         int output[2];
         ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
