@@ -1,7 +1,6 @@
 #include "LogIndexBuilder.h"
 
 #include "LogLines.h"
-#include "Utf8Check.h"
 
 #include <algorithm>
 
@@ -15,11 +14,12 @@ void LogIndexBuilder::Feed(std::string_view bytes, bool endsFile) {
         GuessDialect(endsFile);
     }
     std::size_t start = 0;
-    while (const std::optional<LineEnd> end = FindLineEnd(pending_, start, endsFile)) {
+    while (const std::optional<ScannedLine> line = ScanLogLine(pending_, start, endsFile)) {
+        const LineEnd& end = line->end;
         AddLine(pendingStart_ + start,
-                std::string_view(pending_).substr(start, end->contentEnd - start));
-        const bool last = end->next == end->contentEnd && end->contentEnd == pending_.size();
-        start = end->next;
+                std::string_view(pending_).substr(start, end.contentEnd - start), line->utf8);
+        const bool last = end.next == end.contentEnd && end.contentEnd == pending_.size();
+        start = end.next;
         if (last) {
             break;
         }
@@ -49,7 +49,7 @@ void LogIndexBuilder::GuessDialect(bool endsFile) {
     open_.emplace_back();
 }
 
-void LogIndexBuilder::AddLine(std::uint64_t start, std::string_view text) {
+void LogIndexBuilder::AddLine(std::uint64_t start, std::string_view text, bool utf8) {
     const bool continues = lines_ > 0 && ContinuesOnNext(previous_, text, batch_.dialect);
     if (!continues) {
         Tell(whole_);
@@ -66,10 +66,13 @@ void LogIndexBuilder::AddLine(std::uint64_t start, std::string_view text) {
             Tell(whole_);
         }
     } else {
-        whole_ = WholeLine{lines_, firstOpen_ + open_.size() - 1,
-                           std::string(text.substr(0, LongestJoinedLine)), false};
+        // Field by field, so that the joined line's buffer is used again.
+        whole_.firstLine = lines_;
+        whole_.block = firstOpen_ + open_.size() - 1;
+        whole_.joined.assign(text.substr(0, LongestJoinedLine));
+        whole_.told = false;
     }
-    if (sample_.size() < SampleLimit && !IsUtf8LogLine(text)) {
+    if (sample_.size() < SampleLimit && !utf8) {
         sample_.append(text.substr(0, SampleLimit - sample_.size()));
         sample_ += '\n';
     }

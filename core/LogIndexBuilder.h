@@ -55,7 +55,8 @@ private:
     };
 
     void GuessDialect(bool endsFile);
-    void AddLine(std::uint64_t start, std::string_view text);
+    // utf8: the line is shown as UTF-8.
+    void AddLine(std::uint64_t start, std::string_view text, bool utf8);
     void Tell(WholeLine& line);
     void OpenBlocksUntil(std::uint64_t block);
     // Hands over the blocks no line still to be told starts in; all of them at the file's end.
