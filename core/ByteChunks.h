@@ -33,10 +33,18 @@ inline bool IsKind(unsigned char byte, unsigned kinds) {
 }
 
 // How many of the Size bytes from p come before the first byte of one of the kinds: Size when
-// none of them is.
+// none of them is. Where the kinds hold bytes that are not ASCII and a control byte, it may stop
+// earlier, at another control byte (below 0x20).
 template <unsigned Kinds> std::size_t PlainRun(const unsigned char* p) {
 #if defined(TESSARO_VECTOR_AT_A_TIME)
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if constexpr ((Kinds & (LineEnd | Escape)) != 0 && (Kinds & NonAscii) != 0) {
+        // One signed comparison finds the bytes not ASCII (negative) and every control byte,
+        // which holds LF, CR and ESC: the caller steps over the other control bytes.
+        const auto mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20))));
+        return mask == 0 ? Size : static_cast<std::size_t>(std::countr_zero(mask));
+    }
     __m128i hits = _mm_setzero_si128();
     if constexpr ((Kinds & LineEnd) != 0) {
         hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
@@ -81,7 +89,8 @@ template <unsigned Kinds> std::size_t PlainRun(const unsigned char* p) {
 #endif
 }
 
-// The first position from i before end that holds a byte of the kinds; end when there is none.
+// The first position from i before end that holds a byte of the kinds (or an earlier control
+// byte, see PlainRun); end when there is none.
 template <unsigned Kinds>
 std::size_t SkipPlain(const unsigned char* bytes, std::size_t i, std::size_t end) {
     while (i + Size <= end) {

@@ -24,6 +24,9 @@ void LogIndexBuilder::Feed(std::string_view bytes, bool endsFile) {
             break;
         }
     }
+    // The last line's bytes are about to go from pending_.
+    previousKept_.assign(previous_);
+    previous_ = previousKept_;
     pending_.erase(0, start);
     pendingStart_ += start;
     if (endsFile) {
@@ -50,7 +53,8 @@ void LogIndexBuilder::GuessDialect(bool endsFile) {
 }
 
 void LogIndexBuilder::AddLine(std::uint64_t start, std::string_view text, bool utf8) {
-    const bool continues = lines_ > 0 && ContinuesOnNext(previous_, text, batch_.dialect);
+    const TexLineKind kind = ClassifyLogLine(batch_.dialect.tool, text);
+    const bool continues = lines_ > 0 && ContinuesOnNext(previous_, text, kind, batch_.dialect);
     if (!continues) {
         Tell(whole_);
     }
@@ -61,6 +65,11 @@ void LogIndexBuilder::AddLine(std::uint64_t start, std::string_view text, bool u
     }
     ++block.lineCount;
     if (continues) {
+        if (!whole_.continued) {
+            // The first line is the one before; joined only now, as few lines continue.
+            whole_.joined.assign(previous_.substr(0, LongestJoinedLine));
+            whole_.continued = true;
+        }
         whole_.joined.append(text.substr(0, LongestJoinedLine - whole_.joined.size()));
         if (whole_.joined.size() == LongestJoinedLine) {
             Tell(whole_);
@@ -69,14 +78,15 @@ void LogIndexBuilder::AddLine(std::uint64_t start, std::string_view text, bool u
         // Field by field, so that the joined line's buffer is used again.
         whole_.firstLine = lines_;
         whole_.block = firstOpen_ + open_.size() - 1;
-        whole_.joined.assign(text.substr(0, LongestJoinedLine));
         whole_.told = false;
+        whole_.continued = false;
+        whole_.firstKind = kind;
     }
     if (sample_.size() < SampleLimit && !utf8) {
         sample_.append(text.substr(0, SampleLimit - sample_.size()));
         sample_ += '\n';
     }
-    previous_.assign(text);
+    previous_ = text;
     ++lines_;
     CloseBlocks(false);
 }
@@ -86,7 +96,8 @@ void LogIndexBuilder::Tell(WholeLine& line) {
         return;
     }
     line.told = true;
-    const TexLineKind kind = ClassifyLogLine(batch_.dialect.tool, line.joined);
+    const TexLineKind kind =
+        line.continued ? ClassifyLogLine(batch_.dialect.tool, line.joined) : line.firstKind;
     OpenBlock& open = open_[line.block - firstOpen_];
     open.block.hasStop = open.block.hasStop || IsTexStop(kind);
     open.block.hasBox = open.block.hasBox || kind == TexLineKind::Box;

@@ -52,6 +52,10 @@ Search SearchLine(std::string_view text, std::size_t start, std::size_t end, boo
             ++i;
             continue;
         }
+        if (bytes[i] < 0x80) { // another control byte
+            ++i;
+            continue;
+        }
         // Characters that are not ASCII come in runs (Japanese text): go on through the run.
         while (i < end && bytes[i] >= 0x80) {
             const std::size_t length = Utf8CharacterLength(bytes + i, bytes + end);
