@@ -5,30 +5,71 @@
 #include <algorithm>
 
 void LogIndexBuilder::Feed(std::string_view bytes, bool endsFile) {
-    pending_.append(bytes);
-    batch_.bytesIndexed = pendingStart_ + pending_.size();
+    batch_.bytesIndexed = pendingStart_ + pending_.size() + bytes.size();
     if (!dialectKnown_) {
+        pending_.append(bytes);
         if (pending_.size() < LogHeadBytes && !endsFile) {
             return;
         }
         GuessDialect(endsFile);
+        bytes = {};
     }
-    std::size_t start = 0;
-    while (const std::optional<ScannedLine> line = ScanLogLine(pending_, start, endsFile)) {
+    // The lines that start in the bytes kept from before, with enough of the new ones to end
+    // them (a line is known within its longest piece and a CR LF); the new bytes after those
+    // lines are split where they are, not copied.
+    std::size_t rest = 0; // where the new bytes' lines start
+    if (!pending_.empty()) {
+        const std::size_t kept = pending_.size();
+        const std::size_t taken = std::min(bytes.size(), LongestLinePiece + 2);
+        pending_.append(bytes.substr(0, taken));
+        const bool all = taken == bytes.size();
+        const std::size_t next =
+            AddLines(pending_, pendingStart_, all ? std::string_view::npos : kept, all && endsFile);
+        KeepPrevious();
+        pendingStart_ += next;
+        if (all) {
+            pending_.erase(0, next);
+            Finish(endsFile);
+            return;
+        }
+        pending_.clear();
+        rest = next - kept;
+    }
+    const std::size_t next =
+        AddLines(bytes, pendingStart_ - rest, std::string_view::npos, endsFile, rest);
+    KeepPrevious();
+    pending_.assign(bytes.substr(next));
+    pendingStart_ += next - rest;
+    Finish(endsFile);
+}
+
+std::size_t LogIndexBuilder::AddLines(std::string_view text, std::uint64_t textOffset,
+                                      std::size_t startsBefore, bool endsFile, std::size_t start) {
+    while (start < startsBefore) {
+        const std::optional<ScannedLine> line = ScanLogLine(text, start, endsFile);
+        if (!line) {
+            break;
+        }
         const LineEnd& end = line->end;
-        AddLine(pendingStart_ + start,
-                std::string_view(pending_).substr(start, end.contentEnd - start), line->utf8);
-        const bool last = end.next == end.contentEnd && end.contentEnd == pending_.size();
+        AddLine(textOffset + start, text.substr(start, end.contentEnd - start), line->utf8);
+        const bool last = end.next == end.contentEnd && end.contentEnd == text.size();
         start = end.next;
         if (last) {
             break;
         }
     }
-    // The last line's bytes are about to go from pending_.
-    previousKept_.assign(previous_);
-    previous_ = previousKept_;
-    pending_.erase(0, start);
-    pendingStart_ += start;
+    return start;
+}
+
+void LogIndexBuilder::KeepPrevious() {
+    // The last line's bytes are about to go: pending_ changes, the caller's bytes are gone.
+    if (previous_.data() != previousKept_.data()) {
+        previousKept_.assign(previous_);
+        previous_ = previousKept_;
+    }
+}
+
+void LogIndexBuilder::Finish(bool endsFile) {
     if (endsFile) {
         Tell(whole_);
         CloseBlocks(true);

@@ -62,6 +62,12 @@ private:
     };
 
     void GuessDialect(bool endsFile);
+    // Adds the lines of text (whose first byte is the file's byte textOffset) from start on
+    // that start before startsBefore; returns where the first line not added starts.
+    std::size_t AddLines(std::string_view text, std::uint64_t textOffset, std::size_t startsBefore,
+                         bool endsFile, std::size_t start = 0);
+    void KeepPrevious();
+    void Finish(bool endsFile);
     // utf8: the line is shown as UTF-8.
     void AddLine(std::uint64_t start, std::string_view text, bool utf8);
     void Tell(WholeLine& line);

@@ -2,6 +2,7 @@
 // against the byte-by-byte oracle: hostile sequences placed at every offset around the chunk
 // boundaries and the longest piece's cut, and random bytes weighted towards the hostile ones.
 #include "ByteByByteLogLines.h"
+#include "IndexedLog.h"
 #include "LogLines.h"
 #include "Utf8Check.h"
 
@@ -166,6 +167,63 @@ TEST(LineScan, RandomBytesAgreeWithTheOracle) {
         ExpectSameLines(text);
         ExpectSameLines(text, text.size() / 3);
     }
+}
+
+std::vector<std::string> AllLines(IndexedLog& log) {
+    std::vector<std::string> lines;
+    for (std::uint64_t line = 0; line < log.index.LineCount(); ++line) {
+        lines.emplace_back(log.finder.LineBytes(line));
+    }
+    return lines;
+}
+
+// The indexer splits the bytes it keeps from one piece and the next piece where they lie: the
+// lines, the sample of lines that are no UTF-8 and the counts are those of the whole file read
+// at once, whatever the pieces, with long lines, CR LF and characters across their borders.
+TEST(LineScan, TheIndexIsTheSameWhateverThePieces) {
+    std::string text = "This is pdfTeX, Version 3.14\n";
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> kind(0, 6);
+    std::uniform_int_distribution<std::size_t> length(0, 2 * LongestLinePiece);
+    const char* const ends[] = {"\n", "\r\n", "\r"};
+    while (text.size() < 300000) {
+        switch (kind(random)) {
+        case 0:
+            text += std::string(length(random), 'x');
+            break;
+        case 1:
+            for (std::size_t n = length(random) / 3; n > 0; --n) {
+                text += "日";
+            }
+            break;
+        case 2:
+            text += "\xC6\xFC\xCB\xDC \x1b$BF|\x1b(B";
+            break;
+        case 3:
+            text += "! Undefined control sequence.";
+            break;
+        case 4:
+            text += "Overfull \\hbox (1.5pt too wide) in paragraph at lines 12--14";
+            break;
+        default:
+            text += "LaTeX Warning: Reference `x' on page 1 undefined on input line 8.";
+            break;
+        }
+        text += ends[kind(random) % 3];
+    }
+    IndexedLog whole(text);
+    const std::vector<std::string> lines = AllLines(whole);
+    for (const std::size_t chunk : {std::size_t{1000}, LongestLinePiece + 1, LongestLinePiece + 2,
+                                    LongestLinePiece + 3, std::size_t{5000}, std::size_t{65537}}) {
+        IndexedLog pieces(text, chunk);
+        EXPECT_EQ(AllLines(pieces), lines) << "pieces of " << chunk;
+        EXPECT_EQ(pieces.sample, whole.sample) << "pieces of " << chunk;
+        EXPECT_EQ(pieces.last.counts, whole.last.counts) << "pieces of " << chunk;
+        EXPECT_EQ(pieces.last.firstError, whole.last.firstError) << "pieces of " << chunk;
+        EXPECT_EQ(pieces.index.BlockCount(), whole.index.BlockCount()) << "pieces of " << chunk;
+    }
+    EXPECT_GT(whole.last.counts.errors, 0u);
+    EXPECT_FALSE(whole.sample.empty());
 }
 
 } // namespace
