@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto leadLength = input.ConsumeIntegralInRange<std::size_t>(0, 2 * LongestLinePiece);
     const char leadByte = input.ConsumeIntegral<char>();
     const auto otherStart = input.ConsumeIntegral<std::uint16_t>();
-    const std::string text = std::string(leadLength, leadByte) + input.ConsumeRemainingBytesAsString();
+    const std::string text =
+        std::string(leadLength, leadByte) + input.ConsumeRemainingBytesAsString();
 
     CheckLines(text, 0, endsFile);
     CheckLines(text, otherStart % (text.size() + 1), endsFile);
