@@ -334,16 +334,19 @@ void QuitAllChanged(std::vector<Row>& rows) {
                     "—", "(measured)", "—"});
 }
 
-// A window moved back and forth between two monitors: the time of the move event that ends a
-// move, and the X round trips made for it.
+// A window moved back and forth between two monitors, and now and then near an edge it snaps
+// to: the time of the move event that ends a move, and the X round trips made for it.
 void WindowMove(int pairs, std::vector<Row>& rows) {
     const fs::path folder = MakeFolder(fs::temp_directory_path(), "move");
-    const Run run = Spawn({WINDOW_MOVE_EXE, folder.string(), std::to_string(pairs * 2)});
+    const Run run = Spawn({WINDOW_MOVE_EXE, folder.string(), std::to_string(pairs * 3)});
     fs::remove_all(folder);
-    rows.push_back(
-        {"a window's move on two monitors: time per move event; X round trips per move",
-         Fixed(Median(Reported(run, "ms")), 3) + " ms; " + Fixed(Median(Reported(run, "trips")), 0),
-         "—", "(measured)", "—"});
+    rows.push_back({"a window's move on two monitors: time per move event; X round trips per "
+                    "move (one that snaps to a monitor's edge: time; round trips)",
+                    Fixed(Median(Reported(run, "ms")), 3) + " ms; " +
+                        Fixed(Median(Reported(run, "trips")), 0) + " (" +
+                        Fixed(Median(Reported(run, "snapms")), 3) + " ms; " +
+                        Fixed(Median(Reported(run, "snaptrips")), 0) + ")",
+                    "—", "(measured)", "—"});
 }
 
 } // namespace
