@@ -24,10 +24,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One run of a program: its wall time, peak resident memory and the times it measured itself,
-// reported as "<name> <milliseconds>" lines.
+// One run of a program: its wall time, processor time, peak resident memory and the figures it
+// measured itself, reported as "<name> <value>" lines.
 struct Run {
     double ms = 0;
+    double cpuMs = 0; // user and system
     double peakMb = 0;
     std::map<std::string, std::vector<double>> reported;
 };
@@ -84,6 +85,10 @@ Run Spawn(const std::vector<std::string>& command, const std::vector<std::string
     run.ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    const auto toMs = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+    };
+    run.cpuMs = toMs(usage.ru_utime) + toMs(usage.ru_stime);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         throw std::runtime_error(command[0] + " failed with status " + std::to_string(status));
     }
@@ -241,6 +246,25 @@ fs::path WriteLog(const fs::path& folder, const std::string& name, size_t megaby
     return path;
 }
 
+// A whole log indexed on the indexer's thread without a window: the median wall time and
+// processor time, and the bytes per second of the wall time.
+void LogIndexing(int pairs, const fs::path& log, std::vector<Row>& rows) {
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < pairs; ++i) {
+        const Run run = Spawn({LOG_INDEX_EXE, log.string()});
+        wall.push_back(Median(Reported(run, "index")));
+        cpu.push_back(run.cpuMs);
+    }
+    const double gbPerSecond = static_cast<double>(fs::file_size(log)) / 1e9 / (Median(wall) / 1e3);
+    rows.push_back({"a 1 GB log indexed on its thread, no window: time; processor time; bytes per "
+                    "second",
+                    Fixed(Median(wall), 0) + " ms; " + Fixed(Median(cpu), 0) + " ms; " +
+                        Fixed(gbPerSecond, 2) + " GB/s (" +
+                        Fixed(*std::min_element(wall.begin(), wall.end()), 0) + "–" +
+                        Fixed(*std::max_element(wall.begin(), wall.end()), 0) + " ms)",
+                    "—", Median(wall) <= 600 ? "(met)" : "(missed)", "≤ 600 ms (≥ 1.7 GB/s)"});
+}
+
 // Opening logs in the viewer until the first screen is shown: 20 MB against a bare window reading
 // it into a QPlainTextEdit, then logs of 200 MB and 1 GB and one of bytes that are no UTF-8 on
 // their own. Each viewer run goes on until the whole file is read, so that its peak memory is that
@@ -277,6 +301,9 @@ void LogViewer(int pairs, std::vector<Row>& rows) {
          "invalid.log", 20, true}};
     for (const auto& large : logs) {
         const fs::path log = WriteLog(folder, large.name, large.megabytes, large.invalidUtf8);
+        if (large.megabytes == 1024) {
+            LogIndexing(pairs, log, rows);
+        }
         std::vector<double> first, read, mb;
         for (int i = 0; i < pairs; ++i) {
             const Run run = Spawn({LOG_OPEN_EXE, "viewer", log.string()});
@@ -294,14 +321,48 @@ void LogViewer(int pairs, std::vector<Row>& rows) {
     fs::remove_all(folder);
 }
 
+// The main window's close when every section has changed (the six windows' and MAIN), on the
+// disk: the time of its write and the flushes it makes.
+void QuitAllChanged(std::vector<Row>& rows) {
+    const fs::path folder = MakeFolder(fs::temp_directory_path(), "quit");
+    const Run run = Spawn({QUIT_ALL_CHANGED_EXE, folder.string(), "21"});
+    fs::remove_all(folder);
+    rows.push_back({"the quit with every section changed (six windows and MAIN), on disk: time; "
+                    "flushes",
+                    Fixed(Median(Reported(run, "ms")), 2) + " ms; " +
+                        Fixed(Median(Reported(run, "flushes")), 0) + " flushes",
+                    "—", "(measured)", "—"});
+}
+
+// A window moved back and forth between two monitors, and now and then near an edge it snaps
+// to: the time of the move event that ends a move, and the X round trips made for it.
+void WindowMove(int pairs, std::vector<Row>& rows) {
+    const fs::path folder = MakeFolder(fs::temp_directory_path(), "move");
+    const Run run = Spawn({WINDOW_MOVE_EXE, folder.string(), std::to_string(pairs * 3)});
+    fs::remove_all(folder);
+    rows.push_back({"a window's move on two monitors: time per move event; X round trips per "
+                    "move (one that snaps to a monitor's edge: time; round trips)",
+                    Fixed(Median(Reported(run, "ms")), 3) + " ms; " +
+                        Fixed(Median(Reported(run, "trips")), 0) + " (" +
+                        Fixed(Median(Reported(run, "snapms")), 3) + " ms; " +
+                        Fixed(Median(Reported(run, "snaptrips")), 0) + ")",
+                    "—", "(measured)", "—"});
+}
+
 } // namespace
 
 // tessaro_bench [PAIRS [DESKTOP]]: every figure; with DESKTOP (a window manager's name) only the
-// start-up, as rows that continue the table.
+// start-up, as rows that continue the table; with "two-monitors" only a window's move (on a
+// desktop of two monitors).
 int main(int argc, char* argv[]) {
     const int pairs = argc > 1 ? std::atoi(argv[1]) : 15;
     try {
         std::vector<Row> rows;
+        if (argc > 2 && std::string(argv[2]) == "two-monitors") {
+            WindowMove(pairs, rows);
+            Print(rows, false);
+            return 0;
+        }
         if (argc > 2) {
             StartUp(pairs, rows, std::string(" (under ") + argv[2] + ")");
             Print(rows, false);
@@ -311,6 +372,7 @@ int main(int argc, char* argv[]) {
         DropToChild(pairs, rows);
         LogViewer(std::max(3, pairs / 3), rows);
         SettingsRoundTrip(rows);
+        QuitAllChanged(rows);
         Print(rows, true);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tessaro_bench: %s\n", error.what());

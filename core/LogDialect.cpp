@@ -25,12 +25,13 @@ std::size_t CharacterLength(unsigned char lead) {
 // broke at the full width, a message starts right on the next line.
 // The rest of a broken file name may look like a whole "name.tex:12: message" itself; a file
 // name that TeX writes at a message's start starts with "./", "../" or "/".
-bool OpensMessage(std::string_view next) {
+// nextKind: ClassifyTexLine(next), told here when not given.
+bool OpensMessage(std::string_view next, const TexLineKind* nextKind) {
     if (next.starts_with('!') || next.starts_with("./") || next.starts_with("../") ||
         next.starts_with('/')) {
         return true;
     }
-    const TexLineKind kind = ClassifyTexLine(next);
+    const TexLineKind kind = nextKind != nullptr ? *nextKind : ClassifyTexLine(next);
     return kind != TexLineKind::Plain && kind != TexLineKind::Error;
 }
 
@@ -96,21 +97,41 @@ std::size_t PrintedLength(std::string_view line, WrapCount count) {
     return length;
 }
 
+namespace {
+
+bool ContinuesOn(std::string_view line, std::string_view next, std::size_t width, WrapCount count,
+                 const TexLineKind* nextKind) {
+    if (width == NoWrap) {
+        return false;
+    }
+    // The lengths first: most lines end short of the width, and then the next line's text need
+    // not be looked at.
+    const std::size_t length = PrintedLength(line, count);
+    if (length > width || (length < width && next.empty())) {
+        return false;
+    }
+    if (length < width) {
+        const std::size_t bytes = CharacterLength(static_cast<unsigned char>(next.front()));
+        const std::size_t printed = count == WrapCount::PtexEuc && bytes > 1 ? 2 : bytes;
+        if (length + printed <= width) {
+            return false;
+        }
+    }
+    return !OpensMessage(next, nextKind);
+}
+
+} // namespace
+
 bool ContinuesOnNext(std::string_view line, std::string_view next, std::size_t width,
                      WrapCount count) {
-    if (width == NoWrap || OpensMessage(next)) {
-        return false;
-    }
-    const std::size_t length = PrintedLength(line, count);
-    if (length >= width) {
-        return length == width;
-    }
-    if (next.empty()) {
-        return false;
-    }
-    const std::size_t bytes = CharacterLength(static_cast<unsigned char>(next.front()));
-    const std::size_t printed = count == WrapCount::PtexEuc && bytes > 1 ? 2 : bytes;
-    return length + printed > width;
+    return ContinuesOn(line, next, width, count, nullptr);
+}
+
+bool ContinuesOnNext(std::string_view line, std::string_view next, TexLineKind nextKind,
+                     const LogDialect& dialect) {
+    // A message opens on what TeX's rules tell; the kind given is theirs for TeX's own logs.
+    return ContinuesOn(line, next, dialect.wrapWidth, dialect.count,
+                       WrapsLikeTex(dialect.tool) ? &nextKind : nullptr);
 }
 
 void WrapWidthGuess::See(std::size_t printedLength) {

@@ -85,6 +85,11 @@ inline bool ContinuesOnNext(std::string_view line, std::string_view next,
     return ContinuesOnNext(line, next, dialect.wrapWidth, dialect.count);
 }
 
+// The same, where ClassifyLogLine(dialect.tool, next) is known already (the indexer tells every
+// line once).
+bool ContinuesOnNext(std::string_view line, std::string_view next, TexLineKind nextKind,
+                     const LogDialect& dialect);
+
 // The dialect of a log from the lines at its head, the first line, its banner, first.
 class LogDialectGuess {
 public:

@@ -1,31 +1,75 @@
 #include "LogIndexBuilder.h"
 
 #include "LogLines.h"
-#include "Utf8Check.h"
 
 #include <algorithm>
 
 void LogIndexBuilder::Feed(std::string_view bytes, bool endsFile) {
-    pending_.append(bytes);
-    batch_.bytesIndexed = pendingStart_ + pending_.size();
+    batch_.bytesIndexed = pendingStart_ + pending_.size() + bytes.size();
     if (!dialectKnown_) {
+        pending_.append(bytes);
         if (pending_.size() < LogHeadBytes && !endsFile) {
             return;
         }
         GuessDialect(endsFile);
+        bytes = {};
     }
-    std::size_t start = 0;
-    while (const std::optional<LineEnd> end = FindLineEnd(pending_, start, endsFile)) {
-        AddLine(pendingStart_ + start,
-                std::string_view(pending_).substr(start, end->contentEnd - start));
-        const bool last = end->next == end->contentEnd && end->contentEnd == pending_.size();
-        start = end->next;
+    // The lines that start in the bytes kept from before, with enough of the new ones to end
+    // them (a line is known within its longest piece and a CR LF); the new bytes after those
+    // lines are split where they are, not copied.
+    std::size_t rest = 0; // where the new bytes' lines start
+    if (!pending_.empty()) {
+        const std::size_t kept = pending_.size();
+        const std::size_t taken = std::min(bytes.size(), LongestLinePiece + 2);
+        pending_.append(bytes.substr(0, taken));
+        const bool all = taken == bytes.size();
+        const std::size_t next =
+            AddLines(pending_, pendingStart_, all ? std::string_view::npos : kept, all && endsFile);
+        KeepPrevious();
+        pendingStart_ += next;
+        if (all) {
+            pending_.erase(0, next);
+            Finish(endsFile);
+            return;
+        }
+        pending_.clear();
+        rest = next - kept;
+    }
+    const std::size_t next =
+        AddLines(bytes, pendingStart_ - rest, std::string_view::npos, endsFile, rest);
+    KeepPrevious();
+    pending_.assign(bytes.substr(next));
+    pendingStart_ += next - rest;
+    Finish(endsFile);
+}
+
+std::size_t LogIndexBuilder::AddLines(std::string_view text, std::uint64_t textOffset,
+                                      std::size_t startsBefore, bool endsFile, std::size_t start) {
+    while (start < startsBefore) {
+        const std::optional<ScannedLine> line = ScanLogLine(text, start, endsFile);
+        if (!line) {
+            break;
+        }
+        const LineEnd& end = line->end;
+        AddLine(textOffset + start, text.substr(start, end.contentEnd - start), line->utf8);
+        const bool last = end.next == end.contentEnd && end.contentEnd == text.size();
+        start = end.next;
         if (last) {
             break;
         }
     }
-    pending_.erase(0, start);
-    pendingStart_ += start;
+    return start;
+}
+
+void LogIndexBuilder::KeepPrevious() {
+    // The last line's bytes are about to go: pending_ changes, the caller's bytes are gone.
+    if (previous_.data() != previousKept_.data()) {
+        previousKept_.assign(previous_);
+        previous_ = previousKept_;
+    }
+}
+
+void LogIndexBuilder::Finish(bool endsFile) {
     if (endsFile) {
         Tell(whole_);
         CloseBlocks(true);
@@ -49,8 +93,9 @@ void LogIndexBuilder::GuessDialect(bool endsFile) {
     open_.emplace_back();
 }
 
-void LogIndexBuilder::AddLine(std::uint64_t start, std::string_view text) {
-    const bool continues = lines_ > 0 && ContinuesOnNext(previous_, text, batch_.dialect);
+void LogIndexBuilder::AddLine(std::uint64_t start, std::string_view text, bool utf8) {
+    const TexLineKind kind = ClassifyLogLine(batch_.dialect.tool, text);
+    const bool continues = lines_ > 0 && ContinuesOnNext(previous_, text, kind, batch_.dialect);
     if (!continues) {
         Tell(whole_);
     }
@@ -61,19 +106,28 @@ void LogIndexBuilder::AddLine(std::uint64_t start, std::string_view text) {
     }
     ++block.lineCount;
     if (continues) {
+        if (!whole_.continued) {
+            // The first line is the one before; joined only now, as few lines continue.
+            whole_.joined.assign(previous_.substr(0, LongestJoinedLine));
+            whole_.continued = true;
+        }
         whole_.joined.append(text.substr(0, LongestJoinedLine - whole_.joined.size()));
         if (whole_.joined.size() == LongestJoinedLine) {
             Tell(whole_);
         }
     } else {
-        whole_ = WholeLine{lines_, firstOpen_ + open_.size() - 1,
-                           std::string(text.substr(0, LongestJoinedLine)), false};
+        // Field by field, so that the joined line's buffer is used again.
+        whole_.firstLine = lines_;
+        whole_.block = firstOpen_ + open_.size() - 1;
+        whole_.told = false;
+        whole_.continued = false;
+        whole_.firstKind = kind;
     }
-    if (sample_.size() < SampleLimit && !IsUtf8LogLine(text)) {
+    if (sample_.size() < SampleLimit && !utf8) {
         sample_.append(text.substr(0, SampleLimit - sample_.size()));
         sample_ += '\n';
     }
-    previous_.assign(text);
+    previous_ = text;
     ++lines_;
     CloseBlocks(false);
 }
@@ -83,7 +137,8 @@ void LogIndexBuilder::Tell(WholeLine& line) {
         return;
     }
     line.told = true;
-    const TexLineKind kind = ClassifyLogLine(batch_.dialect.tool, line.joined);
+    const TexLineKind kind =
+        line.continued ? ClassifyLogLine(batch_.dialect.tool, line.joined) : line.firstKind;
     OpenBlock& open = open_[line.block - firstOpen_];
     open.block.hasStop = open.block.hasStop || IsTexStop(kind);
     open.block.hasBox = open.block.hasBox || kind == TexLineKind::Box;

@@ -31,6 +31,11 @@ public:
     // The lines that are not UTF-8 are kept up to this many bytes, as a sample of their encoding.
     static constexpr std::size_t SampleLimit = std::size_t{64} * 1024;
 
+    LogIndexBuilder() = default;
+    // Not copied: it keeps a view of its own bytes.
+    LogIndexBuilder(const LogIndexBuilder&) = delete;
+    LogIndexBuilder& operator=(const LogIndexBuilder&) = delete;
+
     // The next bytes of the file; endsFile with the last of them (or none, for an empty file).
     void Feed(std::string_view bytes, bool endsFile);
     // The blocks completed since the last call, with the totals so far.
@@ -50,12 +55,21 @@ private:
     struct WholeLine {
         std::uint64_t firstLine = 0;
         std::uint64_t block = 0;
-        std::string joined; // up to LongestJoinedLine bytes
+        std::string joined; // up to LongestJoinedLine bytes, once a line continues the first
         bool told = false;
+        bool continued = false;
+        TexLineKind firstKind = TexLineKind::Plain; // what the first line says alone
     };
 
     void GuessDialect(bool endsFile);
-    void AddLine(std::uint64_t start, std::string_view text);
+    // Adds the lines of text (whose first byte is the file's byte textOffset) from start on
+    // that start before startsBefore; returns where the first line not added starts.
+    std::size_t AddLines(std::string_view text, std::uint64_t textOffset, std::size_t startsBefore,
+                         bool endsFile, std::size_t start = 0);
+    void KeepPrevious();
+    void Finish(bool endsFile);
+    // utf8: the line is shown as UTF-8.
+    void AddLine(std::uint64_t start, std::string_view text, bool utf8);
     void Tell(WholeLine& line);
     void OpenBlocksUntil(std::uint64_t block);
     // Hands over the blocks no line still to be told starts in; all of them at the file's end.
@@ -67,7 +81,8 @@ private:
     std::uint64_t lines_ = 0;    // lines added so far
     std::deque<OpenBlock> open_; // the blocks from firstOpen_ on, the last one being filled
     std::uint64_t firstOpen_ = 0;
-    std::string previous_; // the last line added
+    std::string_view previous_; // the last line added, in pending_ or previousKept_
+    std::string previousKept_;
     WholeLine whole_;
     LogIndexBatch batch_;
     std::string sample_;

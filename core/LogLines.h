@@ -20,3 +20,13 @@ struct LineEnd {
 // The end of the line that starts at start (start <= text.size()). When the text stops before the
 // line's end can be known and more of the file follows (textEndsFile false), there is no answer.
 std::optional<LineEnd> FindLineEnd(std::string_view text, std::size_t start, bool textEndsFile);
+
+// A line's end and whether its text is shown as UTF-8 (see IsUtf8LogLine), told in one pass over
+// its bytes.
+struct ScannedLine {
+    LineEnd end;
+    bool utf8 = false;
+};
+
+// FindLineEnd, and whether the line found is shown as UTF-8.
+std::optional<ScannedLine> ScanLogLine(std::string_view text, std::size_t start, bool textEndsFile);

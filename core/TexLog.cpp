@@ -55,17 +55,28 @@ TexLineKind ClassifyTexLine(std::string_view line) {
     if (line.starts_with('!') || IsFileLineError(line)) {
         return TexLineKind::Error;
     }
-    if (IsErrorContext(line)) {
-        return TexLineKind::ErrorContext;
-    }
-    if (IsLatexWarning(line) || line.starts_with("pdfTeX warning")) {
-        return TexLineKind::Warning;
-    }
-    for (const std::string_view box :
-         {"Overfull \\hbox", "Underfull \\hbox", "Overfull \\vbox", "Underfull \\vbox"}) {
-        if (line.starts_with(box)) {
-            return TexLineKind::Box;
+    // Every other kind starts with its own letter: one look at it spares the others' tests
+    // on each line of a long log.
+    switch (line.empty() ? '\0' : line.front()) {
+    case 'l':
+        return IsErrorContext(line) ? TexLineKind::ErrorContext : TexLineKind::Plain;
+    case 'L':
+    case 'P':
+    case 'C':
+        return IsLatexWarning(line) ? TexLineKind::Warning : TexLineKind::Plain;
+    case 'p':
+        return line.starts_with("pdfTeX warning") ? TexLineKind::Warning : TexLineKind::Plain;
+    case 'O':
+    case 'U':
+        for (const std::string_view box :
+             {"Overfull \\hbox", "Underfull \\hbox", "Overfull \\vbox", "Underfull \\vbox"}) {
+            if (line.starts_with(box)) {
+                return TexLineKind::Box;
+            }
         }
+        break;
+    default:
+        break;
     }
     return TexLineKind::Plain;
 }

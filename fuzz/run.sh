@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${TESSARO_FUZZ_SECONDS:-60}
-targets=(settings_text command_pattern log_lines outcome_report)
+targets=(settings_text command_pattern log_lines outcome_report line_scan)
 if [ "$seconds" = 0 ]; then
     echo "fuzzing skipped (TESSARO_FUZZ_SECONDS=0)"
     exit 0

@@ -1,0 +1,107 @@
+// A window's move on a desktop of two monitors, as the program sees it once the move has ended:
+// the time it takes for that move event (where the window lands, what it snaps to, on which
+// monitor's work area) and the X round trips it makes for it. The window goes back and forth
+// between the middle of each monitor ("ms <milliseconds>", "trips <count>" per move) and, every
+// third move, near a monitor's edge, to which it snaps ("snapms", "snaptrips").
+// Usage: window_move FOLDER ROUNDS (on an X server with two monitors)
+#include "PlatformServices.h"
+#include "Program.h"
+#include "UnitStd.h"
+#include "WindowsShown.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMoveEvent>
+#include <QScreen>
+#include <QWindow>
+#include <chrono>
+#include <cstdio>
+#include <dlfcn.h>
+#include <fstream>
+#include <string>
+#include <xcb/xcbext.h>
+
+namespace {
+
+long roundTrips = 0;
+
+template <typename Function> Function Real(const char* name) {
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+// Places the window's frame there and waits until the window system has it there (or a second
+// has passed: the window manager may keep it elsewhere).
+void MoveAndWait(QWidget* window, QPoint place) {
+    window->move(place);
+    QElapsedTimer waited;
+    waited.start();
+    while (window->frameGeometry().topLeft() != place && waited.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+}
+
+} // namespace
+
+// Every reply the program waits for from the X server is one round trip; the toolkit's and the
+// program's requests all come through here.
+extern "C" void* xcb_wait_for_reply(xcb_connection_t* c, unsigned int request,
+                                    xcb_generic_error_t** e) {
+    static const auto real =
+        Real<void* (*)(xcb_connection_t*, unsigned int, xcb_generic_error_t**)>(
+            "xcb_wait_for_reply");
+    ++roundTrips;
+    return real(c, request, e);
+}
+
+extern "C" void* xcb_wait_for_reply64(xcb_connection_t* c, std::uint64_t request,
+                                      xcb_generic_error_t** e) {
+    static const auto real =
+        Real<void* (*)(xcb_connection_t*, std::uint64_t, xcb_generic_error_t**)>(
+            "xcb_wait_for_reply64");
+    ++roundTrips;
+    return real(c, request, e);
+}
+
+int main(int argc, char* argv[]) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s FOLDER ROUNDS\n", argv[0]);
+        return 2;
+    }
+    const std::string path = std::string(argv[1]) + "/tessaro.INI";
+    const int rounds = std::stoi(argv[2]);
+    {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        for (int window = 0; window < 6; ++window) {
+            file << "[" << window << "]\nFormTitle=LATEX\nExecutable=platex\nVisible=1\nLeft=100\n"
+                 << "Top=" << 100 + 80 * window << "\n";
+        }
+    }
+    QApplication app(argc, argv);
+    InstallDesktopPlatform();
+    StartProgram(path, {});
+    int status = 0;
+    CallWhenWindowsShown([rounds, &status] {
+        TStdForm* window = StdForms->Items(1);
+        // The middle of the right monitor, of the left one, and near the right one's left edge,
+        // where the window snaps to that edge: one more move of the window.
+        const QPoint places[] = {{1700, 300}, {500, 300}, {1284, 400}};
+        for (int round = 0; round < rounds; ++round) {
+            const bool snaps = round % 3 == 2;
+            MoveAndWait(window, places[round % 3]);
+            const QPoint at = window->pos();
+            QMoveEvent moved(at, at);
+            const long tripsBefore = roundTrips;
+            const auto start = std::chrono::steady_clock::now();
+            QCoreApplication::sendEvent(window, &moved);
+            const std::chrono::duration<double, std::milli> elapsed =
+                std::chrono::steady_clock::now() - start;
+            std::printf("%s %.4f\n%s %ld\n", snaps ? "snapms" : "ms", elapsed.count(),
+                        snaps ? "snaptrips" : "trips", roundTrips - tripsBefore);
+        }
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+    status = QApplication::exec();
+    FinishProgram();
+    return status;
+}
