@@ -86,8 +86,3 @@ void TexCounts::Count(TexLineKind kind) {
     warnings += kind == TexLineKind::Warning ? 1 : 0;
     boxes += kind == TexLineKind::Box ? 1 : 0;
 }
-
-std::string TexCountsText(const TexCounts& counts) {
-    return "エラー " + std::to_string(counts.errors) + "　警告 " + std::to_string(counts.warnings) +
-           "　ボックス " + std::to_string(counts.boxes);
-}

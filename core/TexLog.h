@@ -28,6 +28,3 @@ struct TexCounts {
     void Count(TexLineKind kind);
     bool operator==(const TexCounts&) const = default;
 };
-
-// "エラー 2　警告 5　ボックス 3" (the parts parted by an ideographic space).
-std::string TexCountsText(const TexCounts& counts);

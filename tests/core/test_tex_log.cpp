@@ -48,11 +48,6 @@ TEST(TexLog, ClassifiesTheLinesTexWrites) {
     }
 }
 
-TEST(TexLog, CountsReadAsTheStatusBarShowsThem) {
-    EXPECT_EQ(TexCountsText({2, 5, 3}), "エラー 2　警告 5　ボックス 3");
-    EXPECT_EQ(TexCountsText({}), "エラー 0　警告 0　ボックス 0");
-}
-
 // A log written by pLaTeX for tests/data/failing.tex: two undefined control sequences, an
 // undefined reference and citation, and an overfull box.
 TEST(TexLog, APlatexLogGivesItsCountsFirstErrorAndStops) {
