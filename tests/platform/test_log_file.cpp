@@ -115,14 +115,16 @@ TEST_F(LogFileTest, TheIndexerDeliversTheWholeFileInOrder) {
 }
 
 TEST_F(LogFileTest, TheIndexerStopsWhenTheFileChanges) {
-    WriteFile(log, std::string(64u << 20, 'x'));
+    // A sparse file of 64 GiB, which takes minutes to read: the cut comes long before the end.
+    WriteFile(log, "");
+    std::filesystem::resize_file(log, 64ull << 30);
     Updates updates;
     const LogIndexer indexer(Open(log), updates.Receiver());
     std::filesystem::resize_file(log, 0);
     const std::vector<LogIndexUpdate> delivered = updates.WaitForLast();
-    // Unless it was done before the cut, it says so and stops.
-    EXPECT_TRUE(delivered.back().changed || delivered.back().batch.finished);
-    EXPECT_LE(delivered.back().batch.bytesIndexed, 64u << 20);
+    // It says so and stops, rather than taking the cut for the end of the file.
+    EXPECT_TRUE(delivered.back().changed);
+    EXPECT_FALSE(delivered.back().batch.finished);
 }
 
 TEST_F(LogFileTest, AnIndexerIsStoppedWithoutReadingToTheEnd) {
