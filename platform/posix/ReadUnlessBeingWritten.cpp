@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -44,16 +45,15 @@ FileOpenResult OpenFileUnlessBeingWritten(const std::string& path) {
         !S_ISREG(info.st_mode)) {
         return result;
     }
-    auto file = std::make_unique<UniqueDescriptor>(
-        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file->get() < 0) {
+    UniqueDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.get() < 0) {
         result.error = errno;
         return result;
     }
-    if (!IsRegularFile(file->get())) {
+    if (!IsRegularFile(file.get())) {
         return result;
     }
-    if (IsBeingWritten(file->get())) {
+    if (IsBeingWritten(file.get())) {
         result.status = FileOpenResult::Status::BeingWritten;
         return result;
     }
