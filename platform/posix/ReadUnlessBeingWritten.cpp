@@ -1,6 +1,6 @@
 #include "ReadUnlessBeingWritten.h"
 
-#include "UniqueDescriptor.h"
+#include "RegularFile.h"
 
 #include <cerrno>
 #include <csignal>
@@ -10,11 +10,6 @@
 #include <utility>
 
 namespace {
-
-bool IsRegularFile(int fd) {
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // Whether another process has the open file open for writing.
 bool IsBeingWritten(int fd) {
@@ -45,12 +40,9 @@ FileOpenResult OpenFileUnlessBeingWritten(const std::string& path) {
         !S_ISREG(info.st_mode)) {
         return result;
     }
-    UniqueDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    UniqueDescriptor file = OpenRegularFile(path, O_RDONLY);
     if (file.get() < 0) {
         result.error = errno;
-        return result;
-    }
-    if (!IsRegularFile(file.get())) {
         return result;
     }
     if (IsBeingWritten(file.get())) {
