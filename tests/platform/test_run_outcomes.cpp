@@ -69,7 +69,7 @@ protected:
     }
 
     fs::path FakeTerminal() const {
-        const fs::path script = folder_.path() / "bin" / "fake-terminal";
+        fs::path script = folder_.path() / "bin" / "fake-terminal";
         WriteFile(script, "#!/bin/sh\nshift\nexec \"$@\" </dev/null\n", 0755);
         return script;
     }
