@@ -18,7 +18,11 @@ ctest --test-dir build/asan --output-on-failure -j "$jobs"
 # The Qt-free libraries and their tests under ThreadSanitizer.
 cmake --preset tsan >/dev/null
 cmake --build build/tsan -j "$jobs"
-ctest --test-dir build/tsan --output-on-failure -j "$jobs"
+# ThreadSanitizer holds back a signal's handler while the runner waits for its program, so there
+# the runner would forward no hang-up or termination; the runner has one thread, and the other
+# builds run that test.
+ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 300 \
+    -E '^RunOutcomeTest\.RunnerPassesSignalsOnAndReportsTheEnd$'
 
 cmake --preset ci >/dev/null
 cmake --build build/ci -j "$jobs"

@@ -32,7 +32,8 @@ public:
     // Waits for the last update: the end of the file, its change or a read that failed.
     std::vector<LogIndexUpdate> WaitForLast() {
         std::unique_lock lock(mutex_);
-        const bool ended = arrived_.wait_for(lock, std::chrono::seconds(20), [this] {
+        // A bound that ends a stuck indexer's test; generous for the sanitizers' slower reading.
+        const bool ended = arrived_.wait_for(lock, std::chrono::seconds(90), [this] {
             return !updates_.empty() && (updates_.back().batch.finished ||
                                          updates_.back().changed || updates_.back().readError != 0);
         });
