@@ -96,7 +96,7 @@ int main(int argc, char* argv[]) {
     }
     // Kept open for reading, so that the child's open for writing never waits.
     const int fifo = ::open((folder + "/ready").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ::setenv("TESSARO_TERMINAL", "", 1);
+    qputenv("TESSARO_TERMINAL", "");
 
     QApplication app(argc, argv);
     InstallDesktopPlatform();

@@ -40,11 +40,13 @@ Run Spawn(const std::vector<std::string>& command, const std::vector<std::string
     }
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (const auto& word : command) {
         argv.push_back(const_cast<char*>(word.c_str()));
     }
     argv.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
     for (const auto& entry : env) {
         envp.push_back(const_cast<char*>(entry.c_str()));
     }
@@ -238,7 +240,7 @@ fs::path WriteLog(const fs::path& folder, const std::string& name, size_t megaby
                  ".5pt too wide) in paragraph at lines 12--14 []\\OT1/cmr/m/n/10 論文の本文 " +
                  (invalidUtf8 ? std::string("\xff\xfe\x80\xc3(\xe3\x81 ") : std::string()) + "[]\n";
     }
-    const fs::path path = folder / name;
+    fs::path path = folder / name;
     std::ofstream out(path, std::ios::binary);
     for (size_t written = 0; written < megabytes << 20; written += block.size()) {
         out << block;

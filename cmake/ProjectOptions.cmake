@@ -19,6 +19,14 @@ if(TESSARO_SANITIZE)
     set(TESSARO_UBSAN_OPTIONS "halt_on_error=1:print_stacktrace=1")
 endif()
 
+# The threads that share data (the log indexer and the viewer, the collector of launched
+# programs and the launcher) under ThreadSanitizer: the first race ends the test with both stacks.
+if(TESSARO_TSAN)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+    set(TESSARO_TSAN_OPTIONS "halt_on_error=1:second_deadlock_stack=1")
+endif()
+
 # Coverage for libFuzzer in every library the fuzz targets link, under the same sanitizers.
 if(TESSARO_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer

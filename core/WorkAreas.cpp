@@ -41,6 +41,22 @@ std::optional<PanelStrut> StrutFromValues(std::span<const std::uint32_t> values,
     return std::nullopt;
 }
 
+std::optional<Rect> DesktopWorkAreaFromValues(std::span<const std::uint32_t> workAreas,
+                                              std::span<const std::uint32_t> currentDesktop) {
+    const std::size_t desktop = currentDesktop.empty() ? 0 : currentDesktop.front();
+    if (desktop >= workAreas.size() / 4) {
+        return std::nullopt;
+    }
+    const std::span<const std::uint32_t> area = workAreas.subspan(desktop * 4, 4);
+    for (const std::uint32_t value : area) {
+        if (value > static_cast<std::uint32_t>(INT32_MAX)) {
+            return std::nullopt;
+        }
+    }
+    return Rect{static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                static_cast<int>(area[3])};
+}
+
 Rect MonitorWorkArea(const Rect& monitor, std::int64_t desktopWidth, std::int64_t desktopHeight,
                      const std::optional<Rect>& desktopWorkArea,
                      std::span<const PanelStrut> struts) {

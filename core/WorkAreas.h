@@ -29,6 +29,13 @@ struct PanelStrut {
 std::optional<PanelStrut> StrutFromValues(std::span<const std::uint32_t> values,
                                           std::int64_t desktopWidth, std::int64_t desktopHeight);
 
+// The work area of the current desktop from the window manager's values: _NET_WORKAREA holds
+// four values (x, y, width, height) for each desktop, _NET_CURRENT_DESKTOP the index of the one
+// shown (the first when it is missing). None when the desktop has no area or a value is beyond
+// the int range.
+std::optional<Rect> DesktopWorkAreaFromValues(std::span<const std::uint32_t> workAreas,
+                                              std::span<const std::uint32_t> currentDesktop);
+
 // One monitor's work area: its rectangle less each strut that reaches into the monitor from one
 // of its edges; a strut that would cover the monitor wholly on its axis belongs to a monitor
 // further along and is left out. Without struts, the monitor cut down to the desktop's work area

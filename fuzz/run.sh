@@ -21,8 +21,11 @@ mkdir -p build/fuzz/artifacts
 pids=()
 for target in "${targets[@]}"; do
     mkdir -p "build/fuzz/corpus/$target"
-    # Values longer than the 2,047-byte read limit need room beyond libFuzzer's default length.
-    "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
+    # Values longer than the 2,047-byte read limit need room beyond libFuzzer's default length;
+    # a log's lines are indexed in blocks of 64 KiB, which its inputs must cross.
+    max_len=8192
+    [ "$target" = log_lines ] && max_len=$((3 * 65536))
+    "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
         -artifact_prefix="build/fuzz/artifacts/$target-" -print_final_stats=1 \
         "build/fuzz/corpus/$target" "fuzz/corpus/$target" >"build/fuzz/$target.log" 2>&1 &
     pids+=($!)

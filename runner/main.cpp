@@ -12,12 +12,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <spawn.h>
 #include <string>
 #include <string_view>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -81,9 +81,9 @@ public:
         sigemptyset(&forwarded);
         sigaddset(&forwarded, SIGHUP);
         sigaddset(&forwarded, SIGTERM);
-        ::sigprocmask(SIG_BLOCK, &forwarded, &old_);
+        ::pthread_sigmask(SIG_BLOCK, &forwarded, &old_);
     }
-    ~ForwardedSignalsHeld() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    ~ForwardedSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
     ForwardedSignalsHeld(const ForwardedSignalsHeld&) = delete;
     ForwardedSignalsHeld& operator=(const ForwardedSignalsHeld&) = delete;
 
@@ -200,8 +200,8 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (!status) {
-        WriteAll(STDERR_FILENO,
-                 std::string(invocation->argv[0]) + ": " + std::strerror(error) + "\n");
+        WriteAll(STDERR_FILENO, std::string(invocation->argv[0]) + ": " +
+                                    std::generic_category().message(error) + "\n");
     }
     // The desktop's language, chosen as the program chooses it for its windows.
     const UiLanguage language = ChooseUiLanguage(CurrentLocaleVariables());

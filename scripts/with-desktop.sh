@@ -73,10 +73,7 @@ export TESSARO_TEST_BARS=$bars
 
 workdir=$(mktemp -d)
 cleanup() {
-    [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "${panel_pid:-}" ] && kill "$panel_pid" 2>/dev/null || true
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
+    stop_desktop
     rm -rf "$workdir"
 }
 trap cleanup EXIT
@@ -97,42 +94,17 @@ start_server() {
         sleep 0.1
     done
     [ -s "$workdir/display" ] || return 1
-    export DISPLAY=":$(cat "$workdir/display")"
+    DISPLAY=":$(cat "$workdir/display")"
+    export DISPLAY
     for _ in $(seq 50); do
         xprop -root _NET_SUPPORTED >/dev/null 2>&1 && return 0
         sleep 0.1
     done
     return 1
 }
-attempts=3
-for attempt in $(seq "$attempts"); do
-    start_server && break
-    echo "with-desktop: the X server ${DISPLAY:-} did not start or answer" \
-        "(attempt $attempt of $attempts)" >&2
-    cat "$workdir/xvfb.log" >&2
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=
-    [ "$attempt" -lt "$attempts" ] || exit 1
-    echo "with-desktop: starting another X server" >&2
-done
 
-if [ -n "$primary" ]; then
-    # The monitor holding the server's output replaces the output's own whole-screen monitor.
-    left_name=left right_name=right
-    if [ "$primary" = left ]; then left_name='*left'; else right_name='*right'; fi
-    xrandr --setmonitor "$left_name" 1280/338x800/211+0+0 screen >/dev/null
-    xrandr --setmonitor "$right_name" 1280/338x800/211+1280+0 none >/dev/null
-fi
-
-if [ -n "$xft_dpi" ]; then
-    echo "Xft.dpi: $xft_dpi" | xrdb -nocpp -merge
-fi
-
-# The panel first, as a session starts it: every window manager then computes its work area
-# from the panel's struts.
-# Built once into build/, and again when its source changes; desktops started side by side each
-# build their own copy and the last rename wins.
+# The panel, built once into build/ and again when its source changes; desktops started side by
+# side each build their own copy and the last rename wins.
 panel=$root/build/desktop_panel
 panel_source=$root/tests/support/desktop_panel.cpp
 if [ ! -x "$panel" ] || [ "$panel_source" -nt "$panel" ]; then
@@ -140,14 +112,8 @@ if [ ! -x "$panel" ] || [ "$panel_source" -nt "$panel" ]; then
     g++ -std=c++20 -O1 -o "$workdir/desktop_panel" "$panel_source" -lxcb
     mv -f "$workdir/desktop_panel" "$panel"
 fi
-# shellcheck disable=SC2086 # one argument per bar
-"$panel" $bars &
-panel_pid=$!
 
-# Session-bus services the desktops' managers ask for; the accessibility bus only slows them.
-export NO_AT_BRIDGE=1 GTK_A11Y=none
-case "$wm" in
-openbox)
+if [ "$wm" = openbox ]; then
     cat >"$workdir/rc.xml" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
@@ -158,25 +124,70 @@ openbox)
   <desktops><number>1</number></desktops>
 </openbox_config>
 XML
-    openbox --config-file "$workdir/rc.xml" >"$workdir/wm.log" 2>&1 &
-    ;;
-xfwm4) dbus-run-session -- xfwm4 --compositor=off >"$workdir/wm.log" 2>&1 & ;;
-mutter) dbus-run-session -- mutter --x11 --replace >"$workdir/wm.log" 2>&1 & ;;
-kwin) dbus-run-session -- kwin_x11 --replace >"$workdir/wm.log" 2>&1 & ;;
-esac
-wm_pid=$!
-# A loaded machine can take a while to start a window manager; the tests mean nothing without it.
-wm_ready=no
-for _ in $(seq 600); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { wm_ready=yes; break; }
-    kill -0 "$wm_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [ "$wm_ready" != yes ]; then
-    echo "$wm did not start on $DISPLAY" >&2
-    cat "$workdir/wm.log" >&2
-    exit 1
 fi
+# Session-bus services the desktops' managers ask for; the accessibility bus only slows them.
+export NO_AT_BRIDGE=1 GTK_A11Y=none
+
+# The monitors, the resources, the panel and the window manager on the server just started;
+# fails when the window manager ends or does not come up.
+start_desktop() {
+    if [ -n "$primary" ]; then
+        # The monitor holding the server's output replaces the output's own whole-screen monitor.
+        local left_name=left right_name=right
+        if [ "$primary" = left ]; then left_name='*left'; else right_name='*right'; fi
+        xrandr --setmonitor "$left_name" 1280/338x800/211+0+0 screen >/dev/null || return 1
+        xrandr --setmonitor "$right_name" 1280/338x800/211+1280+0 none >/dev/null || return 1
+    fi
+    if [ -n "$xft_dpi" ]; then
+        echo "Xft.dpi: $xft_dpi" | xrdb -nocpp -merge || return 1
+    fi
+    # The panel first, as a session starts it: every window manager then computes its work area
+    # from the panel's struts.
+    # shellcheck disable=SC2086 # one argument per bar
+    "$panel" $bars &
+    panel_pid=$!
+    case "$wm" in
+    openbox) openbox --config-file "$workdir/rc.xml" >"$workdir/wm.log" 2>&1 & ;;
+    xfwm4) dbus-run-session -- xfwm4 --compositor=off >"$workdir/wm.log" 2>&1 & ;;
+    mutter) dbus-run-session -- mutter --x11 --replace >"$workdir/wm.log" 2>&1 & ;;
+    kwin) dbus-run-session -- kwin_x11 --replace >"$workdir/wm.log" 2>&1 & ;;
+    esac
+    wm_pid=$!
+    # A loaded machine can take a while to start a window manager; the tests mean nothing
+    # without it.
+    for _ in $(seq 600); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$wm_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "with-desktop: $wm did not start on $DISPLAY" >&2
+    cat "$workdir/wm.log" >&2
+    return 1
+}
+
+stop_desktop() {
+    for pid in ${wm_pid:-} ${panel_pid:-} ${xvfb_pid:-}; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    wm_pid='' panel_pid='' xvfb_pid=''
+}
+
+# A server, or a window manager that fails to open it ("Failed to open the display"), is
+# replaced by a whole new desktop.
+attempts=3
+for attempt in $(seq "$attempts"); do
+    if start_server; then
+        start_desktop && break
+    else
+        echo "with-desktop: the X server ${DISPLAY:-} did not start or answer" >&2
+        cat "$workdir/xvfb.log" >&2
+    fi
+    echo "with-desktop: attempt $attempt of $attempts failed" >&2
+    stop_desktop
+    [ "$attempt" -lt "$attempts" ] || exit 1
+    echo "with-desktop: starting another X server" >&2
+done
 # The manager has taken the panel's struts into its work area.
 work_area="= 60, 0, $((width - 60)), $((height - 30))"
 [ "$bars" = "$default_bars" ] || work_area="= "

@@ -37,8 +37,11 @@ LogDocument::~LogDocument() {
 
 std::string LogDocument::ReadFile(std::uint64_t offset, std::size_t length) {
     std::string bytes = file_->Read(offset, length);
-    if (!changed_ && file_->Changed()) {
-        changed_ = true;
+    const bool changed = !changed_ && file_->Changed();
+    const bool failed = readError_ == 0 && file_->ReadError() != 0;
+    if (changed || failed) {
+        changed_ = changed_ || changed;
+        readError_ = file_->ReadError();
         // Told after the painting or key press that read, which still uses its layouts.
         QMetaObject::invokeMethod(this, &LogDocument::Updated, Qt::QueuedConnection);
     }
@@ -50,6 +53,9 @@ void LogDocument::Apply(const LogIndexUpdate& update) {
     bytesIndexed_ = update.batch.bytesIndexed;
     finished_ = update.batch.finished;
     changed_ = changed_ || update.changed;
+    if (readError_ == 0) {
+        readError_ = update.readError;
+    }
     dialect_ = update.batch.dialect;
     finder_.SetDialect(dialect_);
     counts_ = update.batch.counts;

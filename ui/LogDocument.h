@@ -38,11 +38,14 @@ public:
     // The line's kind in TeX's digest; Plain for every line of a file that is no TeX log.
     TexLineKind LineKind(std::uint64_t line);
 
-    bool IsIndexing() const { return !finished_ && !changed_; }
+    bool IsIndexing() const { return !finished_ && !changed_ && readError_ == 0; }
     // How much of the file is indexed, 0 to 100.
     int IndexedPercent() const;
     // Whether the file was cut or rewritten while shown: what was read stays, the rest is empty.
     bool FileChanged() const { return changed_; }
+    // The errno of a read of the file that failed, 0 while none has: what follows the lines read
+    // before it is unknown, not the end of the file.
+    int ReadError() const { return readError_; }
 
     // A log with a digest: one written by TeX or a tool beside it, or a log without a banner
     // that holds TeX's error lines.
@@ -85,6 +88,7 @@ private:
     std::uint64_t bytesIndexed_ = 0;
     bool finished_ = false;
     bool changed_ = false;
+    int readError_ = 0;
     LogDialect dialect_;
     TexCounts counts_;
     std::optional<std::uint64_t> firstError_;

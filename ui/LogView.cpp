@@ -1,5 +1,6 @@
 #include "LogView.h"
 
+#include "LineScroll.h"
 #include "LogDocument.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QScrollBar>
 #include <QTextLayout>
 #include <algorithm>
-#include <climits>
 
 namespace {
 
@@ -197,11 +197,11 @@ TLogView::Row TLogView::MoveRows(Row from, std::int64_t count) {
 void TLogView::SyncScrollBar() {
     settingScrollBar_ = true;
     QScrollBar* bar = verticalScrollBar();
-    const std::uint64_t lines = document_ != nullptr ? document_->LineCount() : 0;
-    bar->setRange(0, static_cast<int>(std::min<std::uint64_t>(lines > 0 ? lines - 1 : 0, INT_MAX)));
+    const LineScroll scroll(document_ != nullptr ? document_->LineCount() : 0);
+    bar->setRange(0, scroll.Maximum());
     bar->setPageStep(VisibleRows());
     bar->setSingleStep(1);
-    bar->setValue(static_cast<int>(std::min<std::uint64_t>(top_.line, INT_MAX)));
+    bar->setValue(scroll.PositionOfLine(top_.line));
     settingScrollBar_ = false;
 }
 
@@ -209,7 +209,7 @@ void TLogView::scrollContentsBy(int, int) {
     if (settingScrollBar_ || document_ == nullptr) {
         return;
     }
-    top_ = {static_cast<std::uint64_t>(verticalScrollBar()->value()), 0};
+    top_ = {LineScroll(document_->LineCount()).LineAtPosition(verticalScrollBar()->value()), 0};
     userMoved_ = true;
     showingEnd_ = false;
     viewport()->update();

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cerrno>
+#include <system_error>
 
 namespace {
 
@@ -107,7 +108,11 @@ void TLogForm::Load(const QString& path) {
                                  : tr("ファイル %1 は開けません");
         throw TessaroError(ToUtf8(text.arg(path)));
     }
-    SetDocument(new LogDocument(opened.file, this), false);
+    Show(path, opened.file);
+}
+
+void TLogForm::Show(const QString& path, std::shared_ptr<const LogFile> file) {
+    SetDocument(new LogDocument(std::move(file), this), false);
     watcher_->addPath(path);
     Memo1->setFocus();
 }
@@ -299,6 +304,10 @@ void TLogForm::ShowStatus() {
     }
     if (Document->FileChanged()) {
         parts << tr("ファイルが書き換えられました");
+    }
+    if (const int error = Document->ReadError(); error != 0) {
+        parts << QStringLiteral("ファイルを最後まで読めませんでした (%1)")
+                     .arg(FromUtf8(std::generic_category().message(error)));
     }
     if (!findNote_.isEmpty()) {
         parts << findNote_;

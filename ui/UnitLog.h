@@ -3,8 +3,10 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 
 class LogDocument;
+class LogFile;
 class QFileSystemWatcher;
 class QLineEdit;
 class QSplitter;
@@ -25,6 +27,8 @@ public:
     // follows the file from then on. Throws TessaroError when the file cannot be opened or another
     // program still has it open for writing.
     void Load(const QString& path);
+    // Shows the lines of the file Load opened at path, and follows the file.
+    void Show(const QString& path, std::shared_ptr<const LogFile> file);
     // Reads the file again (F5, and by itself when the file was rewritten or grew): the user's
     // place stays where the user moved, else the log opens as on loading. A file still being
     // written or gone is tried again a moment later.

@@ -1,12 +1,13 @@
 #include "FileSettingsStore.h"
 
 #include "DescriptorReading.h"
+#include "RegularFile.h"
+#include "StoreFailure.h"
 #include "UniqueDescriptor.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
@@ -18,11 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// error is the failing call's errno, saved before anything else could change it.
-[[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
-    throw SettingsStoreError(what + " " + path + ": " + std::strerror(error));
-}
 
 bool Refused(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
@@ -39,25 +35,12 @@ int Lock(int fd, int operation) {
     return 0;
 }
 
-// Opens the settings file without ever blocking on a FIFO or a device. -1 with errno set when it
-// cannot be opened (ENOENT: it does not exist; EINVAL: it is no regular file).
-int OpenRegularFile(const std::string& path, int access) {
-    const int fd = ::open(path.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    struct stat status {};
-    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
-        ::close(fd);
-        errno = EINVAL;
-        return -1;
-    }
-    return fd;
-}
-
 std::string ReadAll(int fd, const std::string& path) {
     // Room for the edit that usually follows the read, so that it does not copy the contents.
     constexpr size_t EditRoom = 16384;
     DescriptorBytes read = ReadWholeDescriptor(fd, EditRoom);
     if (read.error != 0) {
-        Fail("cannot read", path, read.error);
+        ThrowStoreFailure("cannot read", path, read.error);
     }
     return std::move(read.bytes);
 }
@@ -72,7 +55,7 @@ void WriteAt(int fd, std::string_view bytes, size_t offset, const std::string& p
             if (error == EINTR) {
                 continue;
             }
-            Fail("cannot write", path, error);
+            ThrowStoreFailure("cannot write", path, error);
         }
         written += static_cast<size_t>(n);
     }
@@ -90,11 +73,11 @@ std::string ResolveLinks(const std::string& path) {
         std::error_code error;
         const fs::path next = fs::read_symlink(current, error);
         if (error) {
-            Fail("cannot follow", current.string(), error.value());
+            ThrowStoreFailure("cannot follow", current.string(), error.value());
         }
         current = next.is_absolute() ? next : current.parent_path() / next;
     }
-    Fail("cannot follow", path, ELOOP);
+    ThrowStoreFailure("cannot follow", path, ELOOP);
 }
 
 fs::path FolderOf(const std::string& path) {
@@ -111,12 +94,12 @@ UniqueDescriptor OpenLockFile(const std::string& lockPath) {
         return fd;
     }
     if (const int error = errno; !Refused(error)) {
-        Fail("cannot create", lockPath, error);
+        ThrowStoreFailure("cannot create", lockPath, error);
     }
     // A lock file made earlier, or by another user, locks as well when it may only be read.
     fd = UniqueDescriptor(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (const int error = errno; fd.get() < 0 && error != ENOENT && !Refused(error)) {
-        Fail("cannot open", lockPath, error);
+        ThrowStoreFailure("cannot open", lockPath, error);
     }
     return fd;
 }
@@ -127,21 +110,21 @@ UniqueDescriptor OpenLockFile(const std::string& lockPath) {
 UniqueDescriptor OpenLockedFile(const std::string& path, bool& writable) {
     for (;;) {
         writable = true;
-        UniqueDescriptor fd(OpenRegularFile(path, O_RDWR));
+        UniqueDescriptor fd = OpenRegularFile(path, O_RDWR);
         int error = errno;
         if (fd.get() < 0 && Refused(error)) {
             writable = false;
-            fd = UniqueDescriptor(OpenRegularFile(path, O_RDONLY));
+            fd = OpenRegularFile(path, O_RDONLY);
             error = errno;
         }
         if (fd.get() < 0) {
             if (error == ENOENT) {
                 return fd;
             }
-            Fail("cannot open", path, error);
+            ThrowStoreFailure("cannot open", path, error);
         }
         if (const int lockError = Lock(fd.get(), LOCK_EX); lockError != 0) {
-            Fail("cannot lock", path, lockError);
+            ThrowStoreFailure("cannot lock", path, lockError);
         }
         struct stat locked {};
         struct stat current {};
@@ -199,11 +182,11 @@ void WriteInPlace(int fd, const std::string& contents, size_t oldSize, const std
     WriteAt(fd, std::string_view(contents).substr(0, std::min(oldSize, contents.size())), 0, path);
     if (contents.size() < oldSize && ::ftruncate(fd, static_cast<off_t>(contents.size())) != 0) {
         const int error = errno;
-        Fail("cannot shorten", path, error);
+        ThrowStoreFailure("cannot shorten", path, error);
     }
     if (::fsync(fd) != 0) {
         const int error = errno;
-        Fail("cannot flush", path, error);
+        ThrowStoreFailure("cannot flush", path, error);
     }
 }
 
@@ -220,7 +203,7 @@ int ReplaceAtomically(const std::string& target, const std::string& contents, in
         if (error == EACCES || error == EPERM) {
             return error;
         }
-        Fail("cannot create", temp, error);
+        ThrowStoreFailure("cannot create", temp, error);
     }
     try {
         WriteAt(fd.get(), contents, 0, temp);
@@ -228,15 +211,15 @@ int ReplaceAtomically(const std::string& target, const std::string& contents, in
         if (oldFile >= 0 && ::fstat(oldFile, &old) == 0 &&
             ::fchmod(fd.get(), old.st_mode & 07777) != 0) {
             const int error = errno;
-            Fail("cannot set the mode of", temp, error);
+            ThrowStoreFailure("cannot set the mode of", temp, error);
         }
         if (::fsync(fd.get()) != 0) {
             const int error = errno;
-            Fail("cannot flush", temp, error);
+            ThrowStoreFailure("cannot flush", temp, error);
         }
         if (::rename(temp.c_str(), target.c_str()) != 0) {
             const int error = errno;
-            Fail("cannot replace", target, error);
+            ThrowStoreFailure("cannot replace", target, error);
         }
     } catch (...) {
         ::unlink(temp.c_str());
@@ -271,13 +254,13 @@ void FileSettingsStore::RemoveLeftovers() {
 }
 
 std::optional<std::string> FileSettingsStore::Load() const {
-    const UniqueDescriptor fd(OpenRegularFile(path_, O_RDONLY));
+    const UniqueDescriptor fd = OpenRegularFile(path_, O_RDONLY);
     if (fd.get() < 0) {
         const int error = errno;
         if (error == ENOENT) {
             return std::nullopt;
         }
-        Fail("cannot open", path_, error);
+        ThrowStoreFailure("cannot open", path_, error);
     }
     // Waits while a write in place is under way; a file system without locks is read at once.
     Lock(fd.get(), LOCK_SH);
@@ -289,7 +272,7 @@ void FileSettingsStore::Modify(const Edit& edit) {
     const std::string lockPath = target + ".lock";
     const UniqueDescriptor lock = OpenLockFile(lockPath);
     if (const int error = lock.get() >= 0 ? Lock(lock.get(), LOCK_EX) : 0; error != 0) {
-        Fail("cannot lock", lockPath, error);
+        ThrowStoreFailure("cannot lock", lockPath, error);
     }
     bool writable = false;
     const UniqueDescriptor file = OpenLockedFile(target, writable);
@@ -308,7 +291,7 @@ void FileSettingsStore::Modify(const Edit& edit) {
     if (const int refusal = ReplaceAtomically(target, *contents, file.get()); refusal != 0) {
         // The folder refuses new files; a file that may be written is then changed in place.
         if (file.get() < 0 || !writable) {
-            Fail("cannot create a file beside", target, refusal);
+            ThrowStoreFailure("cannot create a file beside", target, refusal);
         }
         WriteInPlace(file.get(), *contents, oldSize, target);
     }

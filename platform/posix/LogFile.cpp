@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
-LogFile::LogFile(std::unique_ptr<UniqueDescriptor> file) : file_(std::move(file)) {
+LogFile::LogFile(UniqueDescriptor file) : file_(std::move(file)) {
     struct stat info {};
-    if (::fstat(file_->get(), &info) == 0) {
+    if (::fstat(file_.get(), &info) == 0) {
         size_ = static_cast<std::uint64_t>(info.st_size);
         modified_ = info.st_mtim;
     }
@@ -19,7 +20,7 @@ bool LogFile::Changed() const {
         return true;
     }
     struct stat info {};
-    if (::fstat(file_->get(), &info) != 0 || static_cast<std::uint64_t>(info.st_size) != size_ ||
+    if (::fstat(file_.get(), &info) != 0 || static_cast<std::uint64_t>(info.st_size) != size_ ||
         info.st_mtim.tv_sec != modified_.tv_sec || info.st_mtim.tv_nsec != modified_.tv_nsec) {
         changed_ = true;
     }
@@ -30,8 +31,11 @@ std::string LogFile::Read(std::uint64_t offset, std::size_t length) const {
     if (Changed() || offset >= size_) {
         return {};
     }
-    // A read that fails shows as the end of what can be read.
-    return ReadDescriptorRange(file_->get(), offset,
-                               std::min<std::uint64_t>(length, size_ - offset))
-        .bytes;
+    DescriptorBytes read =
+        ReadDescriptorRange(file_.get(), offset, std::min<std::uint64_t>(length, size_ - offset));
+    if (read.error != 0) {
+        int none = 0;
+        readError_.compare_exchange_strong(none, read.error);
+    }
+    return std::move(read.bytes);
 }

@@ -19,6 +19,12 @@ void Index(const std::stop_token& stop, const LogFile& file, const LogIndexer::D
             deliver({builder.TakeBatch(), encoding, true});
             return;
         }
+        if (const int error = file.ReadError(); error != 0) {
+            // What was read before the failure stays; what follows is not the end of the file.
+            builder.Feed(bytes, false);
+            deliver({builder.TakeBatch(), encoding, false, error});
+            return;
+        }
         const bool endsFile = bytes.size() < PieceSize;
         builder.Feed(bytes, endsFile);
         offset += bytes.size();

@@ -13,6 +13,7 @@ struct LogIndexUpdate {
     LogIndexBatch batch;
     JapaneseEncoding encoding = JapaneseEncoding::None; // of the lines that are not UTF-8
     bool changed = false; // the file changed while it was read; indexing stopped
+    int readError = 0;    // the errno of a read that failed; indexing stopped there
 };
 
 // Indexes a log file on a thread of its own, from its start to its end, and hands what it found

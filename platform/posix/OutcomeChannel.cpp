@@ -279,7 +279,7 @@ bool SendOutcomeReport(const std::string& channelPath, const OutcomeReport& repo
 }
 
 std::string NewLaunchToken() {
-    unsigned char bytes[16];
+    unsigned char bytes[16] = {};
     if (::getrandom(bytes, sizeof bytes, 0) == static_cast<ssize_t>(sizeof bytes)) {
         return Hex(bytes, sizeof bytes);
     }

@@ -1,7 +1,7 @@
 #include "ProgramKind.h"
 
 #include "DescriptorReading.h"
-#include "UniqueDescriptor.h"
+#include "RegularFile.h"
 
 #include <algorithm>
 #include <bit>
@@ -26,13 +26,11 @@ constexpr std::uint64_t MaxStringTableBytes = 1 << 20;
 // A read-only view of a regular file, read by offset with every range checked against its size.
 class FileBytes {
 public:
-    explicit FileBytes(const std::string& path)
-        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {
+    explicit FileBytes(const std::string& path) {
         struct stat status {};
-        if (fd_.get() >= 0 && ::fstat(fd_.get(), &status) == 0 && S_ISREG(status.st_mode)) {
-            size_ = static_cast<std::uint64_t>(status.st_size);
-            regular_ = true;
-        }
+        fd_ = OpenRegularFile(path, O_RDONLY, &status);
+        regular_ = fd_.get() >= 0;
+        size_ = regular_ ? static_cast<std::uint64_t>(status.st_size) : 0;
     }
 
     bool IsRegular() const { return regular_; }
@@ -67,7 +65,7 @@ public:
     }
 
 private:
-    UniqueDescriptor fd_;
+    UniqueDescriptor fd_{-1};
     std::uint64_t size_ = 0;
     bool regular_ = false;
 };

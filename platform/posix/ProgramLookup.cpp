@@ -1,5 +1,6 @@
 #include "ProgramLookup.h"
 
+#include "RegularFile.h"
 #include "ShellLauncher.h"
 
 #include <cerrno>
@@ -21,7 +22,7 @@ Candidate Examine(const std::string& path, int& error) {
     if (S_ISDIR(status.st_mode)) {
         return Candidate::Folder;
     }
-    if (!S_ISREG(status.st_mode) || ::access(path.c_str(), X_OK) != 0) {
+    if (!IsExecutableFile(path)) {
         return Candidate::NotExecutable;
     }
     return Candidate::Executable;

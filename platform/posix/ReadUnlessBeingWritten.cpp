@@ -1,19 +1,15 @@
 #include "ReadUnlessBeingWritten.h"
 
-#include "UniqueDescriptor.h"
+#include "RegularFile.h"
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
-
-bool IsRegularFile(int fd) {
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // Whether another process has the open file open for writing.
 bool IsBeingWritten(int fd) {
@@ -44,16 +40,12 @@ FileOpenResult OpenFileUnlessBeingWritten(const std::string& path) {
         !S_ISREG(info.st_mode)) {
         return result;
     }
-    auto file = std::make_unique<UniqueDescriptor>(
-        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file->get() < 0) {
+    UniqueDescriptor file = OpenRegularFile(path, O_RDONLY);
+    if (file.get() < 0) {
         result.error = errno;
         return result;
     }
-    if (!IsRegularFile(file->get())) {
-        return result;
-    }
-    if (IsBeingWritten(file->get())) {
+    if (IsBeingWritten(file.get())) {
         result.status = FileOpenResult::Status::BeingWritten;
         return result;
     }

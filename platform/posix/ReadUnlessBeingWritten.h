@@ -14,7 +14,8 @@ struct FileOpenResult {
     };
     Status status = Status::CannotOpen;
     std::shared_ptr<const LogFile> file;
-    // For CannotOpen: the errno of the open that failed, or 0 when the file is no regular one.
+    // For CannotOpen: the errno of the open that failed (EINVAL when the file is no regular one),
+    // or 0 when the path names no regular file.
     int error = 0;
 };
 

@@ -1,20 +1,10 @@
 #include "RunnerLocation.h"
 
+#include "RegularFile.h"
+
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-bool IsExecutableFile(const fs::path& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-           ::access(path.c_str(), X_OK) == 0;
-}
-
-} // namespace
 
 bool RunsFromInstallation(const std::string& executablePath) {
     const fs::path folder = fs::path(executablePath).parent_path();

@@ -2,11 +2,11 @@
 
 #include "DescriptorReading.h"
 #include "SettingsStore.h"
+#include "StoreFailure.h"
 #include "UniqueDescriptor.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <string_view>
@@ -18,10 +18,6 @@ namespace {
 
 constexpr const char* NotesName = "unannounced";
 
-[[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
-    throw SettingsStoreError(what + " " + path + ": " + std::strerror(error));
-}
-
 void WriteAll(int fd, std::string_view bytes, const std::string& path) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -30,7 +26,7 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path) {
             if (error == EINTR) {
                 continue;
             }
-            Fail("cannot write", path, error);
+            ThrowStoreFailure("cannot write", path, error);
         }
         bytes.remove_prefix(static_cast<size_t>(n));
     }
@@ -75,19 +71,19 @@ std::string RescueSettings(const std::string& folder, const std::string& setting
     }
     if (fd.get() < 0) {
         const int error = errno;
-        Fail("cannot create", path, error);
+        ThrowStoreFailure("cannot create", path, error);
     }
     WriteAll(fd.get(), contents, path);
     if (::fsync(fd.get()) != 0) {
         const int error = errno;
-        Fail("cannot flush", path, error);
+        ThrowStoreFailure("cannot flush", path, error);
     }
     const std::string notesPath = folder + "/" + NotesName;
     const UniqueDescriptor notes(
         ::open(notesPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (notes.get() < 0) {
         const int error = errno;
-        Fail("cannot open", notesPath, error);
+        ThrowStoreFailure("cannot open", notesPath, error);
     }
     // One write, so that notes of two copies ending at once never interleave.
     WriteAll(notes.get(), settingsPath + '\0' + path + '\0', notesPath);

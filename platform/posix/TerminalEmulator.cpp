@@ -112,7 +112,7 @@ bool IsTerminalEmulatorName(const std::string& fileName) {
 
 std::string TerminalIdentity(const std::string& path) {
     if (char* real = ::realpath(path.c_str(), nullptr)) {
-        const std::string name = FileNameOf(real);
+        std::string name = FileNameOf(real);
         std::free(real);
         if (StyleOf(name) != nullptr) {
             return name;

@@ -12,23 +12,6 @@
 
 namespace {
 
-std::optional<Rect> DesktopWorkArea(std::span<const std::uint32_t> workAreas,
-                                    std::span<const std::uint32_t> currentDesktop) {
-    const std::size_t desktop = currentDesktop.empty() ? 0 : currentDesktop.front();
-    if (desktop >= workAreas.size() / 4) {
-        return std::nullopt;
-    }
-    const std::span<const std::uint32_t> area = workAreas.subspan(desktop * 4, 4);
-    // Values beyond the int range are no work area any window manager means.
-    for (const std::uint32_t value : area) {
-        if (value > static_cast<std::uint32_t>(INT32_MAX)) {
-            return std::nullopt;
-        }
-    }
-    return Rect{static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
-                static_cast<int>(area[3])};
-}
-
 // What the window manager and the panels reserve of the desktop.
 struct Reservations {
     std::int64_t width = 0;
@@ -65,7 +48,7 @@ Reservations ReadReservations(xcb_connection_t* c, const xcb_screen_t* screen) {
             read.struts.push_back(*strut);
         }
     }
-    read.desktop = DesktopWorkArea(workAreas.Values(), currentDesktop.Values());
+    read.desktop = DesktopWorkAreaFromValues(workAreas.Values(), currentDesktop.Values());
     return read;
 }
 

@@ -58,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"NoCutInsideACharacter",
                                 std::string(4095, 'x') + "\xF0\x9F\x98\x80z",
                                 {std::string(4095, 'x'), "\xF0\x9F\x98\x80z"}},
+                      SplitCase{"NoCutInsideAFourByteCharacterEndingAtTheCut",
+                                std::string(4093, 'x') + "\xF0\x9F\x98\x80z",
+                                {std::string(4093, 'x'), "\xF0\x9F\x98\x80z"}},
                       SplitCase{"BytesThatAreNoUtf8AreCutAnywhere",
                                 std::string(5000, '\x80'),
                                 {std::string(4096, '\x80'), std::string(904, '\x80')}},
@@ -82,6 +85,23 @@ TEST(LogLines, ManyBlocksOfLinesAreFoundOneByOne) {
         EXPECT_EQ(indexed.index.BlockCount(), 41u);
         EXPECT_EQ(Lines(indexed), lines) << "read in pieces of " << chunk;
     }
+}
+
+// A block's last line is read with the block however far it runs on: a longest piece that
+// starts on the block's last byte and ends CR LF reaches 4,097 bytes past the block.
+TEST(LogLines, ALongestPieceFromTheLastByteOfABlockIsReadWhole) {
+    std::string text(LineBlock::Size - 1, 'a');
+    for (std::size_t end = 99; end < text.size(); end += 100) {
+        text[end] = '\n';
+    }
+    text.back() = '\n';
+    const std::string longest(LongestLinePiece, 'y');
+    text += longest + "\r\nz";
+    IndexedLog indexed(text);
+    ASSERT_EQ(indexed.index.BlockCount(), 2u);
+    const std::uint64_t last = indexed.index.LineCount() - 1;
+    EXPECT_EQ(indexed.finder.LineBytes(last - 1), longest);
+    EXPECT_EQ(indexed.finder.LineBytes(last), "z");
 }
 
 TEST(LogLines, AReaderThatComesBackShortGivesEmptyLines) {

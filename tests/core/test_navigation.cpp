@@ -19,6 +19,7 @@ NavigationWindow Hidden(int left, int top) {
 // Six 115 x 71 windows in one column: the main window at the top, 1..5 below.
 std::vector<NavigationWindow> Column() {
     std::vector<NavigationWindow> windows;
+    windows.reserve(6);
     for (int i = 0; i < 6; ++i) {
         windows.push_back(Shown(0, 71 * i));
     }

@@ -88,6 +88,7 @@ TEST(RunProgress, OneOperationOverItsLaunches) {
         RunProgress progress;
         progress.BeginOperation();
         std::vector<int> numbers;
+        numbers.reserve(static_cast<std::size_t>(c.launches));
         for (int i = 0; i < c.launches; ++i) {
             numbers.push_back(progress.Launched(At(0ms)));
         }

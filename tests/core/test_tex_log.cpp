@@ -1,6 +1,7 @@
 #include "IndexedLog.h"
 #include "LogIndexBuilder.h"
 #include "LogLineFinder.h"
+#include "StopWalk.h"
 #include "TexLog.h"
 
 #include <gtest/gtest.h>
@@ -64,8 +65,8 @@ TEST(TexLog, APlatexLogGivesItsCountsFirstErrorAndStops) {
     EXPECT_EQ(finder.LineBytes(*batch.firstError + 1), "l.7 \\undefinedmacro");
 
     std::vector<std::string> forward;
-    for (auto stop = finder.NextStop(0); stop; stop = finder.NextStop(*stop)) {
-        forward.emplace_back(finder.LineBytes(*stop).substr(0, 30));
+    for (const std::uint64_t stop : NextStops(finder)) {
+        forward.emplace_back(finder.LineBytes(stop).substr(0, 30));
     }
     const std::vector<std::string> stops = {
         "LaTeX Warning: Reference `nowh", "! Undefined control sequence.",
@@ -74,11 +75,10 @@ TEST(TexLog, APlatexLogGivesItsCountsFirstErrorAndStops) {
     EXPECT_EQ(forward, stops);
 
     std::vector<std::string> backward;
-    for (auto stop = finder.PreviousStop(index.LineCount() - 1); stop;
-         stop = finder.PreviousStop(*stop)) {
-        backward.emplace_back(finder.LineBytes(*stop).substr(0, 30));
+    for (const std::uint64_t stop : PreviousStops(finder, index.LineCount() - 1)) {
+        backward.emplace_back(finder.LineBytes(stop).substr(0, 30));
     }
-    EXPECT_EQ(backward, std::vector<std::string>(stops.rbegin(), stops.rend()));
+    EXPECT_EQ(backward, stops);
 }
 
 TEST(TexLog, AnotherFileIsNoTexLog) {

@@ -3,6 +3,7 @@
 #include "LogEntry.h"
 #include "LogIndexBuilder.h"
 #include "LogLineFinder.h"
+#include "StopWalk.h"
 #include "ToolLogs.h"
 
 #include <gtest/gtest.h>
@@ -41,9 +42,9 @@ TEST_P(ToolLogs, CountAsTheToolItselfDoes) {
     EXPECT_EQ(batch.dialect.tool, c.tool);
     EXPECT_EQ(batch.counts, c.counts);
     std::vector<std::string> stops;
-    for (auto stop = finder.NextStop(0); stop; stop = finder.NextStop(*stop)) {
-        stops.push_back(finder.WholeLineText(*stop));
-        EXPECT_TRUE(IsTexStop(finder.LineKind(*stop)));
+    for (const std::uint64_t stop : NextStops(finder)) {
+        stops.push_back(finder.WholeLineText(stop));
+        EXPECT_TRUE(IsTexStop(finder.LineKind(stop)));
     }
     ASSERT_EQ(stops.size(), c.stops.size());
     for (std::size_t i = 0; i < stops.size(); ++i) {

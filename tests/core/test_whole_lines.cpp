@@ -2,6 +2,7 @@
 #include "LogDialect.h"
 #include "LogIndexBuilder.h"
 #include "LogLineFinder.h"
+#include "StopWalk.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -24,13 +25,8 @@ struct Digest {
         for (std::uint64_t line = 0; line < index.LineCount(); ++line) {
             kinds.push_back(finder.LineKind(line));
         }
-        for (auto stop = finder.NextStop(0); stop; stop = finder.NextStop(*stop)) {
-            stops.push_back(*stop);
-        }
-        for (auto stop = finder.PreviousStop(index.LineCount() - 1); stop;
-             stop = finder.PreviousStop(*stop)) {
-            backward.insert(backward.begin(), *stop);
-        }
+        stops = NextStops(finder);
+        backward = PreviousStops(finder, index.LineCount() - 1);
     }
 
     LineIndex index;

@@ -183,4 +183,27 @@ TEST(StrutFromValues, PartialWholeOrNone) {
     }
 }
 
+// A window manager with several desktops publishes one work area for each; the one shown counts.
+TEST(DesktopWorkAreaFromValues, TheCurrentDesktopsArea) {
+    const std::vector<std::uint32_t> areas = {0, 0, 1280, 800, 60, 0, 1220, 770, 0, 30, 1280, 770};
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> current;
+        std::optional<Rect> expected;
+    };
+    const Case cases[] = {
+        {"the first desktop", {0}, Rect{0, 0, 1280, 800}},
+        {"the second desktop", {1}, Rect{60, 0, 1220, 770}},
+        {"the third desktop", {2}, Rect{0, 30, 1280, 770}},
+        {"no current desktop: the first", {}, Rect{0, 0, 1280, 800}},
+        {"a desktop without an area", {3}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DesktopWorkAreaFromValues(areas, c.current), c.expected) << c.name;
+    }
+    const std::vector<std::uint32_t> beyondInt = {0, 0, 0x80000000U, 800};
+    EXPECT_EQ(DesktopWorkAreaFromValues(beyondInt, {}), std::nullopt);
+    EXPECT_EQ(DesktopWorkAreaFromValues({}, {}), std::nullopt);
+}
+
 } // namespace

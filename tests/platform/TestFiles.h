@@ -82,10 +82,11 @@ public:
 
 private:
     void Set(const std::optional<std::string>& value) {
+        // Tests change their environment where no thread of theirs reads it.
         if (value) {
-            ::setenv(name_.c_str(), value->c_str(), 1);
+            ::setenv(name_.c_str(), value->c_str(), 1); // NOLINT(concurrency-mt-unsafe)
         } else {
-            ::unsetenv(name_.c_str());
+            ::unsetenv(name_.c_str()); // NOLINT(concurrency-mt-unsafe)
         }
     }
 

@@ -351,6 +351,29 @@ TEST_F(DesktopShellLauncherTest, LeavesNoZombieAfterTenLaunches) {
     EXPECT_TRUE(WaitUntil(EveryChildCollected)) << "a launched program was not collected";
 }
 
+// A Ctrl+C typed in, or the closing of, the terminal that started us must not reach what we
+// launched: the program leads a session of its own.
+TEST_F(DesktopShellLauncherTest, ProgramRunsInASessionOfItsOwn) {
+    const fs::path seen = folder_.path() / "session";
+    const fs::path script = folder_.path() / "bin" / "session";
+    // Fields 1 and 6 of /proc/PID/stat: the process and its session ("sh" holds no blank).
+    WriteFile(script,
+              "#!/bin/sh\n"
+              "cut -d ' ' -f 1,6 /proc/$$/stat > \"$1.part\"\n"
+              "mv \"$1.part\" \"$1\"\n",
+              0755);
+    DesktopShellLauncher launcher(NoTerminal());
+    ASSERT_EQ(launcher.ShellOpen({script.string(), Words{seen.string()}, Work().string()}),
+              ShellResult::Started);
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(seen); })) << "the program did not run";
+    std::istringstream fields(ReadFile(seen));
+    pid_t pid = 0;
+    pid_t session = 0;
+    ASSERT_TRUE(fields >> pid >> session) << ReadFile(seen);
+    EXPECT_EQ(session, pid) << "the program leads no session";
+    EXPECT_NE(session, ::getsid(0)) << "the program shares the launcher's session";
+}
+
 TEST_F(DesktopShellLauncherTest, ChildHoldsOnlyTheStandardDescriptors) {
     // A descriptor of ours that would be inherited unless the launcher closes it.
     const fs::path secret = folder_.path() / "secret-descriptor";

@@ -2,7 +2,9 @@
 #include "ReadUnlessBeingWritten.h"
 #include "TestFiles.h"
 
+#include <cerrno>
 #include <condition_variable>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <vector>
@@ -27,11 +29,13 @@ public:
             arrived_.notify_all();
         };
     }
-    // Waits for the last update: the end of the file or its change.
+    // Waits for the last update: the end of the file, its change or a read that failed.
     std::vector<LogIndexUpdate> WaitForLast() {
         std::unique_lock lock(mutex_);
-        const bool ended = arrived_.wait_for(lock, std::chrono::seconds(20), [this] {
-            return !updates_.empty() && (updates_.back().batch.finished || updates_.back().changed);
+        // A bound that ends a stuck indexer's test; generous for the sanitizers' slower reading.
+        const bool ended = arrived_.wait_for(lock, std::chrono::seconds(90), [this] {
+            return !updates_.empty() && (updates_.back().batch.finished ||
+                                         updates_.back().changed || updates_.back().readError != 0);
         });
         if (!ended) {
             throw std::runtime_error("the indexer did not finish");
@@ -115,14 +119,43 @@ TEST_F(LogFileTest, TheIndexerDeliversTheWholeFileInOrder) {
 }
 
 TEST_F(LogFileTest, TheIndexerStopsWhenTheFileChanges) {
-    WriteFile(log, std::string(64u << 20, 'x'));
+    // A sparse file of 64 GiB, which takes minutes to read: the cut comes long before the end.
+    WriteFile(log, "");
+    std::filesystem::resize_file(log, 64ull << 30);
     Updates updates;
     const LogIndexer indexer(Open(log), updates.Receiver());
     std::filesystem::resize_file(log, 0);
     const std::vector<LogIndexUpdate> delivered = updates.WaitForLast();
-    // Unless it was done before the cut, it says so and stops.
-    EXPECT_TRUE(delivered.back().changed || delivered.back().batch.finished);
-    EXPECT_LE(delivered.back().batch.bytesIndexed, 64u << 20);
+    // It says so and stops, rather than taking the cut for the end of the file.
+    EXPECT_TRUE(delivered.back().changed);
+    EXPECT_FALSE(delivered.back().batch.finished);
+}
+
+// A read that fails (a disk's EIO; here a folder's EISDIR) is kept: the indexer stops there and
+// says why, rather than taking it for the end of the file.
+TEST_F(LogFileTest, AReadErrorIsKeptAndEndsTheIndexing) {
+    const std::filesystem::path unreadable = folder.path() / "unreadable";
+    WriteFile(unreadable / "entry", "");
+    const auto open = [&] {
+        UniqueDescriptor fd(::open(unreadable.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (fd.get() < 0) {
+            throw std::runtime_error("cannot open " + unreadable.string());
+        }
+        return std::make_shared<const LogFile>(std::move(fd));
+    };
+    const auto file = open();
+    ASSERT_GT(file->Size(), 0u);
+    EXPECT_EQ(file->ReadError(), 0);
+    EXPECT_EQ(file->Read(0, 10), "");
+    EXPECT_EQ(file->ReadError(), EISDIR);
+    EXPECT_FALSE(file->Changed());
+
+    Updates updates;
+    const LogIndexer indexer(open(), updates.Receiver());
+    const LogIndexUpdate last = updates.WaitForLast().back();
+    EXPECT_EQ(last.readError, EISDIR);
+    EXPECT_FALSE(last.batch.finished);
+    EXPECT_FALSE(last.changed);
 }
 
 TEST_F(LogFileTest, AnIndexerIsStoppedWithoutReadingToTheEnd) {

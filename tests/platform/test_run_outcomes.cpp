@@ -69,7 +69,7 @@ protected:
     }
 
     fs::path FakeTerminal() const {
-        const fs::path script = folder_.path() / "bin" / "fake-terminal";
+        fs::path script = folder_.path() / "bin" / "fake-terminal";
         WriteFile(script, "#!/bin/sh\nshift\nexec \"$@\" </dev/null\n", 0755);
         return script;
     }
@@ -433,6 +433,61 @@ TEST_F(RunOutcomeTest, RunnerPassesSignalsOnAndReportsTheEnd) {
         EXPECT_TRUE(WIFEXITED(status)) << c.name << ": status " << status;
         EXPECT_EQ(channel->Receive(), (std::vector<OutcomeReport>{{"ab", c.outcome}})) << c.name;
     }
+}
+
+// Ctrl+C in the terminal interrupts its whole job, the runner and its program: the program
+// ends by it, and the runner lives on to report that and to say so on the screen.
+TEST_F(RunOutcomeTest, RunnerOutlivesAnInterruptOfItsJob) {
+    const std::string pidFile = (folder_.path() / "program.pid").string();
+    const auto channel = OutcomeChannel::Open();
+    ASSERT_NE(channel, nullptr);
+    // The runner's line in its own language, none being set.
+    const ScopedEnvironment noLanguageList("LANGUAGE", std::nullopt);
+    const ScopedEnvironment noLocale("LC_ALL", std::nullopt);
+    const ScopedEnvironment noMessages("LC_MESSAGES", std::nullopt);
+    const ScopedEnvironment noLang("LANG", std::nullopt);
+    int input[2];
+    int output[2];
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    const pid_t runner = ::fork();
+    ASSERT_GE(runner, 0);
+    if (runner == 0) {
+        // The terminal's job: a process group of its own, which the interrupt goes to.
+        ::setpgid(0, 0);
+        ::dup2(input[0], STDIN_FILENO);
+        ::dup2(output[1], STDOUT_FILENO);
+        ::execl(TESSARO_RUNNER, TESSARO_RUNNER, "--report", channel->Path().c_str(), "ab", "--",
+                "/bin/sh", "-c", "echo $$ >\"$0\"; exec sleep 100", pidFile.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::setpgid(runner, runner);
+    ::close(input[0]);
+    ::close(output[1]);
+    ASSERT_TRUE(WaitUntil([&] { return ReadFile(pidFile).ends_with("\n"); }))
+        << "the program did not start";
+    ASSERT_EQ(::kill(-runner, SIGINT), 0);
+
+    const std::string line = "シグナル SIGINT — Enter キーで閉じます";
+    std::string shown;
+    char buffer[256];
+    for (ssize_t got; shown.find(line) == std::string::npos &&
+                      (got = ::read(output[0], buffer, sizeof buffer)) > 0;) {
+        shown.append(buffer, static_cast<size_t>(got));
+    }
+    const bool waitsForEnter = shown.find(line) != std::string::npos;
+    EXPECT_TRUE(waitsForEnter) << "shown: " << shown;
+    EXPECT_EQ(channel->Receive(),
+              (std::vector<OutcomeReport>{{"ab", {RunOutcome::Ending::Signalled, SIGINT}}}));
+    if (waitsForEnter) {
+        EXPECT_EQ(::write(input[1], "\n", 1), 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(runner, &status, 0), runner);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) << "status " << status;
+    ::close(input[1]);
+    ::close(output[0]);
 }
 
 // Also when the Tessaro it reports to has quit: its channel is gone. The line is in the

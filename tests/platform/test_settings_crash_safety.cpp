@@ -93,7 +93,9 @@ std::string StringIn(pid_t process, std::uint64_t address) {
     std::string text;
     for (;;) {
         errno = 0;
+        // ptrace takes an address of the traced process, or a size, in its pointer argument.
         const long word = ::ptrace(PTRACE_PEEKDATA, process,
+                                   // NOLINTNEXTLINE(performance-no-int-to-ptr)
                                    reinterpret_cast<void*>(address + text.size()), nullptr);
         if (errno != 0) {
             return text;
@@ -122,6 +124,7 @@ std::vector<FileAct> TraceFileActs(pid_t process, int& status) {
             return acts;
         }
         if (WSTOPSIG(status) != (SIGTRAP | 0x80) ||
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): the size goes in the pointer argument.
             ::ptrace(PTRACE_GET_SYSCALL_INFO, process, reinterpret_cast<void*>(sizeof call),
                      &call) <= 0) {
             continue;

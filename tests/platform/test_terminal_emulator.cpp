@@ -79,7 +79,7 @@ TEST(TerminalCommand, ProgramWithoutArguments) {
 
 TEST(TerminalIdentity, FollowsLinksToKnownTerminals) {
     TemporaryFolder folder;
-    const auto bin = folder.path();
+    const auto& bin = folder.path();
     WriteFile(bin / "lxterm", "#!/bin/sh\n", 0755);
     WriteFile(bin / "sakura", "#!/bin/sh\n", 0755);
     std::filesystem::create_symlink(bin / "lxterm", bin / "x-terminal-emulator");
@@ -106,7 +106,7 @@ TEST(IsTerminalEmulatorName, KnowsTerminalsAndWrappers) {
 
 TEST(FindTerminalEmulator, PrefersTheDesktopDefaultThenTheCommonTerminals) {
     TemporaryFolder folder;
-    const auto bin = folder.path();
+    const auto& bin = folder.path();
     const ScopedEnvironment noChoice("TESSARO_TERMINAL", std::nullopt);
     const ScopedEnvironment path("PATH", bin.string());
 

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -20,6 +21,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <cerrno>
+#include <fcntl.h>
 
 namespace {
 
@@ -492,6 +495,22 @@ private slots:
         Rewrite(s.log, "another text\n");
         viewer->Reload();
         QCOMPARE(viewer->Document, document);
+    }
+
+    // A read that fails (a disk's EIO; here a folder's EISDIR) is said, not taken for the end.
+    void aReadErrorIsShownInTheStatusBar() {
+        Setup s;
+        TLogForm* viewer = s.Open(FiveLines);
+        QVERIFY(WaitUntilRead(viewer));
+        const QString folder = QFileInfo(s.log).absolutePath();
+        UniqueDescriptor fd(
+            ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        QVERIFY(fd.get() >= 0);
+        viewer->Show(folder, std::make_shared<const LogFile>(std::move(fd)));
+        QTRY_COMPARE(viewer->StatusBar1->currentMessage(),
+                     QStringLiteral("ファイルを最後まで読めませんでした (Is a directory)"));
+        QCOMPARE(viewer->Document->ReadError(), EISDIR);
+        QVERIFY(!viewer->Document->IsIndexing());
     }
 
     void aTexLogWithoutErrorsOpensAtItsEnd() {

@@ -390,7 +390,7 @@ private:
 
     // The six windows once the window manager has mapped them; none when it has not.
     static QList<TStdForm*> ShownWindows() {
-        const QList<TStdForm*> windows = RegisteredWindows();
+        QList<TStdForm*> windows = RegisteredWindows();
         for (TStdForm* w : windows) {
             if (!QTest::qWaitForWindowExposed(w, Timeout)) {
                 return {};

@@ -156,7 +156,7 @@ private slots:
 private:
     // The six windows once the window manager has mapped them; none when it has not.
     QList<TStdForm*> ShownWindows() {
-        const QList<TStdForm*> windows = RegisteredWindows();
+        QList<TStdForm*> windows = RegisteredWindows();
         for (TStdForm* w : windows) {
             if (!QTest::qWaitForWindowExposed(w, Timeout)) {
                 return {};

@@ -16,7 +16,7 @@ public:
 
     // Creates the file (and its folders) at the relative path; returns its full path.
     QString Make(const QString& relative, const QByteArray& bytes = {}) const {
-        const QString path = dir_.filePath(relative);
+        QString path = dir_.filePath(relative);
         QDir().mkpath(path.left(path.lastIndexOf(u'/')));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
