@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DesktopIntegration.h"
 #include "PlatformServices.h"
 #include "Program.h"

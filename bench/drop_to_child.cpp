@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // From a drop received by the main window to the window's program running, against a bare
 // program that starts the same child with posix_spawn. The two alternate (A B A B ...); each
 // round prints "drop <milliseconds>" and "spawn <milliseconds>". The child tells that it runs

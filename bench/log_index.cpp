@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Indexing a whole log on the indexer's thread, without a window: the time from the start until
 // the last batch arrives. Prints "index <milliseconds>" and "bytes <count>".
 // Usage: log_index FILE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening a log in the viewer until its first screen is shown, or, as the floor, reading the same
 // file into a bare QPlainTextEdit until that is shown. Prints "ms <milliseconds>" for the first
 // screen; the viewer then goes on until the whole file is read and prints "read <milliseconds>",

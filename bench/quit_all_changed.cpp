@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The quit's write when every section has changed: each of the six windows' sections and MAIN
 // hold a new value, and the main window's close writes them all. Each round prints its time
 // ("ms <milliseconds>") and the flushes to the disk it made ("flushes <count>").

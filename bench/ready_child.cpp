@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program the drop benchmark starts: it tells that it runs by writing one byte to the FIFO
 // "ready" in its working folder.
 #include <fcntl.h>

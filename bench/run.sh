@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Tessaro and the benchmark programs (release build in build/bench) and prints the
 # benchmark table in markdown: each figure measured side by side with its floor (A B A B ...),
 # medians and ratios. Runs on a private virtual X server with openbox, like the window tests, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading the six window sections and writing them back, each with one value changed, as
 // start-up and shut-down do, on a settings file that holds 10,000 other keys ahead of the
 // windows' sections. Prints the time of each round ("ms <milliseconds>").

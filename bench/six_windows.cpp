@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor for start-up: a minimal Qt program that shows six empty 115 x 50 windows of the kind
 // Tessaro shows (ordinary top-level windows, which no window manager hides) and
 // quits as soon as all of them are on the screen.

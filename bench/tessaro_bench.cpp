@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs each benchmark of Tessaro against its floor side by side (A B A B ...) and prints a
 // markdown table of medians and ratios. The programs it runs are built beside it; their paths
 // are compiled in. Usage: tessaro_bench [PAIRS]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window's move on a desktop of two monitors, as the program sees it once the move has ended:
 // the time it takes for that move event (where the window lands, what it snaps to, on which
 // monitor's work area) and the X round trips it makes for it. The window goes back and forth

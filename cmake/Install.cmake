@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What an installation holds besides the program: the desktop entry with the document types
 # Tessaro takes ("Open with"), a scalable icon, the AppStream description software centres show,
 # the manual page, and the copyright and change log a Debian package carries.

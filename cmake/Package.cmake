@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # "cpack -G DEB" in a build tree makes tessaro_<version>_<arch>.deb from what the tree installs.
 # CPack is used rather than a debian/ folder because the install rules above already say where
 # every file goes; dpkg-shlibdeps still computes the libraries the program needs, as Debian's

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Strict warnings for the project's own targets only.
 function(tessaro_target_options target)
     target_compile_options(${target} PRIVATE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CommandPattern.h"
 
 #include <utility>

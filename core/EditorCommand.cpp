@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "EditorCommand.h"
 
 #include "CommandPattern.h"

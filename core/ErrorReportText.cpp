@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ErrorReportText.h"
 
 std::string ErrorReportText(std::string_view text) {

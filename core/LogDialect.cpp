@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LogDialect.h"
 
 #include "LogLines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LogIndexBuilder.h"
 
 #include "LogLines.h"

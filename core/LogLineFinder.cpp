@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LogLineFinder.h"
 
 #include "LogLines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TexLog.h"
 
 #include <cctype>

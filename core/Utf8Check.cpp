@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Utf8Check.h"
 
 #include "ByteChunks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parameter pattern splitting and placeholder expansion on arbitrary patterns and file names. It
 // checks that expansion keeps the pattern's words: never more arguments than the pattern has
 // words, and each argument is its pattern word with the pattern's placeholders ("%F", "%B",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The log's line search and UTF-8 check, which look at a vector or a word of bytes at a time,
 // against the byte-by-byte oracle on arbitrary bytes: the same lines, cut at the same places,
 // with the same verdict on UTF-8, from the text's start and from a start the input chooses. A

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A log's lines on arbitrary bytes read in arbitrary pieces. Besides surviving any input, it
 // checks what the viewer relies on: the lines are the same whatever pieces the file is read in,
 // none is longer than the longest piece or holds a line end, every byte is in a line or is a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Outcome reports as they arrive on the channel, whatever their bytes. A message is taken only
 // when it is exactly the text form of the report it gives; everything else is refused.
 #include "RunOutcome.h"

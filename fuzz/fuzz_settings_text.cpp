@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Settings text reader and writer on arbitrary bytes. Besides surviving any input, it checks the
 // promises the windows rely on: a value written reads back as written, within the reading rules
 // (CR and LF stored as blanks, blanks trimmed, one pair of matching quotes removed, at most 2,047

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzz targets with clang (libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer)
 # in build/fuzz and runs them side by side, each for TESSARO_FUZZ_SECONDS seconds (default 60),
 # starting from its corpus in fuzz/corpus/<target>. New inputs go to build/fuzz/corpus/<target>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tessaro-runner [--report CHANNEL TOKEN] -- PROGRAM [ARGUMENT...]
 //
 // What a terminal window runs for a console program that Tessaro launches: starts PROGRAM with

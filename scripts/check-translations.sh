@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Part of the lint gate: every text of the windows has its English translation, finished, in
 # translations/tessaro_en.ts. lupdate reads the sources into a copy of that file, so that a text
 # added or changed in the code shows there as unfinished and a text gone as vanished; any such

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages Tessaro needs to build and run, and with --package to make its Debian
 # package or with --test to be tested; does nothing when all are present.
 set -euo pipefail

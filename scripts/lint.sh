@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The lint gate: every C++ source and header of the project must be formatted as .clang-format
 # says, and clang-tidy must find nothing with the checks of .clang-tidy in any project source,
 # compiled as the lint build compiles it (build/lint; the fuzz targets as build/fuzz does), and
@@ -22,6 +23,17 @@ fi
 mapfile -d '' sources < <(printf '%s\0' "${files[@]}" | grep -z '\.cpp$')
 
 status=0
+
+# Every source, script and build file names its licence in its first lines.
+unlicensed=$(git ls-files -z -- '*.cpp' '*.h' '*.py' '*.sh' '*.cmake' 'CMakeLists.txt' \
+                 '*/CMakeLists.txt' .ci/run |
+             xargs -0 -r awk 'FNR == 1 { found = 0 } FNR <= 2 && /SPDX-License-Identifier: MIT/ {
+                 found = 1 } FNR == 2 && !found { print FILENAME }')
+if [ -n "$unlicensed" ]; then
+    printf '%s\n' "$unlicensed"
+    echo "lint: licence FAILED: the files above lack an SPDX line (SPDX-License-Identifier: MIT) in their first two lines"
+    status=1
+fi
 
 echo "lint: clang-format on ${#files[@]} files"
 if ! clang-format --dry-run -Werror "${files[@]}"; then

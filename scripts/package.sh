@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package build/package/tessaro_<version>_<arch>.deb from the source tree: a
 # release build with Debian's compiler and linker flags (hardening included), then CPack. The
 # release date in the change log, the manual page and the AppStream description is that of the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Tessaro and starts it; arguments are passed to the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks the sources with the lint gate (scripts/lint.sh), then builds Tessaro and runs every test:
 # the unit and offscreen window tests under AddressSanitizer and UndefinedBehaviorSanitizer, the
 # unit tests under ThreadSanitizer, then the whole suite (unit, window, X11 and end-to-end) on a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a command on a private virtual X server (1280x800) with a window manager and a panel whose
 # bars reserve 60 pixels at the left and 30 at the bottom (their struts), so that the work area
 # differs from the screen.

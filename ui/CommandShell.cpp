@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CommandShell.h"
 
 #include "IniFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LogDocument.h"
 
 #include "LogIndexer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Reports.h"
 
 #include "ErrorReportText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "RunMark.h"
 
 #include "OutcomeText.h"

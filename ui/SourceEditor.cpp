@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SourceEditor.h"
 
 #include "DesktopEditor.h"

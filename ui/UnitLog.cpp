@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "UnitLog.h"
 
 #include "InterfaceFont.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running the window's program on the source file, and the folder, terminal and log actions.
 #include "CommandPattern.h"
 #include "CommandShell.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "UnitSub.h"
 
 #include "SchemeColor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "UnitWholeConfig.h"
 
 #include "About.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DesktopShellLauncher.h"
 
 #include "OutcomeText.h"

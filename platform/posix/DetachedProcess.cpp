@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DetachedProcess.h"
 
 #include "UniqueDescriptor.h"

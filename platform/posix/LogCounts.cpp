@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LogCounts.h"
 
 #include "LogIndexBuilder.h"

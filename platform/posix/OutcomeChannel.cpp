@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "OutcomeChannel.h"
 
 #include "UniqueDescriptor.h"

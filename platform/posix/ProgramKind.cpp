@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ProgramKind.h"
 
 #include "DescriptorReading.h"

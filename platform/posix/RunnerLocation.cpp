@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "RunnerLocation.h"
 
 #include "RegularFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SettingsRescue.h"
 
 #include "DescriptorReading.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Keeps the program active while the window manager grabs the keyboard, as it does while the user

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "QtScreenInfo.h"
 
 #include "X11WorkAreas.h"

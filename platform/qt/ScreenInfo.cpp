@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ScreenInfo.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "WindowsShown.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ColorSchemes.h"
 
 #include <gtest/gtest.h>

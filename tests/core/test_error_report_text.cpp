@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ErrorReportText.h"
 
 #include <gtest/gtest.h>

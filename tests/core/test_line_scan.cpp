@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The log's line search and UTF-8 check, which look at a vector or a word of bytes at a time,
 // against the byte-by-byte oracle: hostile sequences placed at every offset around the chunk
 // boundaries and the longest piece's cut, and random bytes weighted towards the hostile ones.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LineScroll.h"
 
 #include <cstdint>

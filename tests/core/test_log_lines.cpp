@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "IndexedLog.h"
 #include "LogIndexBuilder.h"
 #include "LogLineFinder.h"

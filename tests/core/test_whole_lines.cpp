@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "IndexedLog.h"
 #include "LogDialect.h"
 #include "LogIndexBuilder.h"

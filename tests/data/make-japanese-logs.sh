@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the Japanese log fixtures from japanese.txt (UTF-8) with iconv: the same log in EUC-JP,
 # Shift-JIS and ISO-2022-JP, and a UTF-8 log whose file names pTeX wrote in EUC-JP.
 # failing.log is pLaTeX's own log of failing.tex (platex -interaction=nonstopmode failing.tex).

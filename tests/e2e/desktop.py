@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Drives the real Tessaro program on an X desktop from outside, as a user would.
 
 The program runs as a copy in a folder of its own, so that the settings file beside it is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A second program for the end-to-end tests, standing in for a file manager: a small window
 // titled "drag source" that starts an X drag-and-drop of the files named on its command line as
 // soon as the left button is pressed on it.

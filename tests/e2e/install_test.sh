@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a temporary prefix and checks what a desktop needs to offer Tessaro:
 # the program and the runner it starts console programs with, a valid desktop entry that names it
 # and its icon, and the icon itself.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real program, given a source file on its command line, runs its window's program on it: a
 # recording script receives exactly its arguments and runs in the file's folder, started directly
 # ("direct") or, being a console program, by the runner inside an xterm window ("terminal").

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # On a Wayland desktop (Debian's weston, headless, with Xwayland) the real program, started with
 # no Qt platform chosen, runs through Xwayland: its six windows are X11 windows there (Qt alone
 # would choose Wayland).

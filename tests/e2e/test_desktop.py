@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """End-to-end tests of the real program on an X server with the openbox window manager, driven
 from outside as a user would. Run under scripts/with-desktop.sh, whose openbox reserves a 60-pixel
 bar on the left and a 30-pixel bar at the bottom: the work area is 60,0 1220x770.

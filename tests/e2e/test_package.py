@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The Debian package as a user gets it: made with CPack from the build tree, checked with
 dpkg-deb, lintian, appstreamcli and desktop-file-validate, installed with dpkg, started as an
 ordinary user on the test's X display, and purged.

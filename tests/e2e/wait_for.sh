@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the end-to-end shell tests.
 # Polls for a condition every 0.1 s until it holds or 20 s have passed.
 wait_for() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program for launch tests: records the folder it runs in and its arguments (NUL-separated) in
 // a file of the folder $TESSARO_TEST_RECORDS named after its process, and in a second file the
 // process numbers and names of its parent and grandparent, one a line, then ends as

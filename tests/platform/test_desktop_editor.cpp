@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DesktopEditor.h"
 #include "EditorCommand.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ReadUnlessBeingWritten.h"
 #include "TestFiles.h"
 

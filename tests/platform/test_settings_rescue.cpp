@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SettingsRescue.h"
 #include "SettingsStore.h"
 #include "TestFiles.h"

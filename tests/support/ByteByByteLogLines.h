@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The log's line search and UTF-8 check done one byte at a time, as plainly as they can be

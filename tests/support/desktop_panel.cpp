@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in for a desktop's panels on the test desktop: one undecorated dock window per bar,
 // each publishing the strut it reserves, as a real task bar does. Runs until it is killed.
 //

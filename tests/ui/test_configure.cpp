@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DialogParts.h"
 #include "InterfaceFont.h"
 #include "PlatformServices.h"

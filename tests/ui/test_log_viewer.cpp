@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LogDocument.h"
 #include "LogEntryList.h"
 #include "LogView.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CommandShell.h"
 #include "DialogParts.h"
 #include "IniFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run outcome through the real launcher, the real runner and a real xterm on the desktop: the
 // window's mark and tooltip for each kind of ending, the terminal kept open after a failure and
 // closed after a success, and the program's arguments unchanged on the way.

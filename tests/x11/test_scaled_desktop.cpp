@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DeviceGeometry.h"
 #include "Monitors.h"
 #include "PaintedRing.h"

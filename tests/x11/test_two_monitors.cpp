@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PlatformServices.h"
 #include "PositionSettings.h"
 #include "ProgramFixture.h"

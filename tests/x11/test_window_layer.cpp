@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PaintedRing.h"
 #include "ProgramFixture.h"
 #include "UnitMain.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the logs of real TeX tools that the digest tests read, from the sources in this folder,
 # in a temporary copy so that only the logs come back (needs TeX Live's Japanese packages,
 # latexmk and biber; the tests only read the committed logs):
