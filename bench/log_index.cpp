@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
         std::perror(argv[1]);
         return 1;
     }
-    auto file = std::make_shared<const LogFile>(std::make_unique<UniqueDescriptor>(fd));
+    auto file = std::make_shared<const LogFile>(UniqueDescriptor(fd));
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;

@@ -237,6 +237,10 @@
         <comment>between the parts of the status bar</comment>
         <translation>  </translation>
     </message>
+    <message>
+        <source>ファイルを最後まで読めませんでした (%1)</source>
+        <translation>The file could not be read to the end (%1)</translation>
+    </message>
 </context>
 <context>
     <name>TStdForm</name>

@@ -307,7 +307,7 @@ void TLogForm::ShowStatus() {
         parts << tr("ファイルが書き換えられました");
     }
     if (const int error = Document->ReadError(); error != 0) {
-        parts << QStringLiteral("ファイルを最後まで読めませんでした (%1)")
+        parts << tr("ファイルを最後まで読めませんでした (%1)")
                      .arg(FromUtf8(std::generic_category().message(error)));
     }
     if (!findNote_.isEmpty()) {

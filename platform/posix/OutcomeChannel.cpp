@@ -290,5 +290,7 @@ std::string NewLaunchToken() {
     const unsigned long long parts[2] = {static_cast<unsigned long long>(now) ^
                                              static_cast<unsigned long long>(::getpid()),
                                          ++counter};
-    return Hex(reinterpret_cast<const unsigned char*>(parts), sizeof parts);
+    static_assert(sizeof parts == sizeof bytes);
+    std::memcpy(bytes, parts, sizeof bytes);
+    return Hex(bytes, sizeof bytes);
 }
