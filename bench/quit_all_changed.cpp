@@ -3,6 +3,7 @@
 // hold a new value, and the main window's close writes them all. Each round prints its time
 // ("ms <milliseconds>") and the flushes to the disk it made ("flushes <count>").
 // Usage: quit_all_changed FOLDER ROUNDS
+#include "BenchSettings.h"
 #include "PlatformServices.h"
 #include "Program.h"
 #include "UnitMain.h"
@@ -11,17 +12,13 @@
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
-#include <dlfcn.h>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace {
 
 long flushes = 0;
-
-template <typename Function> Function Real(const char* name) {
-    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
-}
 
 } // namespace
 
@@ -39,20 +36,16 @@ extern "C" int fdatasync(int fd) {
 }
 
 int main(int argc, char* argv[]) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s FOLDER ROUNDS\n", argv[0]);
+    const std::optional<BenchArguments> arguments = FolderAndRounds(argc, argv);
+    if (!arguments) {
         return 2;
     }
-    const std::string path = std::string(argv[1]) + "/tessaro.INI";
-    const int rounds = std::stoi(argv[2]);
+    const std::string& path = arguments->settingsPath;
+    const int rounds = arguments->rounds;
     {
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
         file << "[MAIN]\nColorCode=0\n";
-        for (int window = 0; window < 6; ++window) {
-            file << "[" << window << "]\nFormTitle=LATEX\nExecutable=platex\nExecOption=\"%F\"\n"
-                 << "EnableLog=1\nLogExt=log\nVisible=1\nLeft=100\nTop=" << 100 + 60 * window
-                 << "\n";
-        }
+        WriteWindowSections(file, 60);
     }
 
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -2,6 +2,7 @@
 // Loading the six window sections and writing them back, each with one value changed, as
 // start-up and shut-down do, on a settings file that holds 10,000 other keys ahead of the
 // windows' sections. Prints the time of each round ("ms <milliseconds>").
+#include "BenchSettings.h"
 #include "PlatformServices.h"
 #include "Program.h"
 #include "UnitStd.h"
@@ -10,15 +11,16 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 
 int main(int argc, char* argv[]) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s FOLDER ROUNDS\n", argv[0]);
+    const std::optional<BenchArguments> arguments = FolderAndRounds(argc, argv);
+    if (!arguments) {
         return 2;
     }
-    const std::string path = std::string(argv[1]) + "/tessaro.INI";
-    const int rounds = std::stoi(argv[2]);
+    const std::string& path = arguments->settingsPath;
+    const int rounds = arguments->rounds;
     {
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
         for (int section = 0; section < 100; ++section) {
@@ -28,11 +30,7 @@ int main(int argc, char* argv[]) {
                      << "\n";
             }
         }
-        for (int window = 0; window < 6; ++window) {
-            file << "[" << window << "]\nFormTitle=LATEX\nExecutable=platex\nExecOption=\"%F\"\n"
-                 << "EnableLog=1\nLogExt=log\nVisible=1\nLeft=100\nTop=" << 100 + 60 * window
-                 << "\n";
-        }
+        WriteWindowSections(file, 60);
     }
 
     qputenv("QT_QPA_PLATFORM", "offscreen");

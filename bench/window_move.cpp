@@ -5,6 +5,7 @@
 // between the middle of each monitor ("ms <milliseconds>", "trips <count>" per move) and, every
 // third move, near a monitor's edge, to which it snaps ("snapms", "snaptrips").
 // Usage: window_move FOLDER ROUNDS (on an X server with two monitors)
+#include "BenchSettings.h"
 #include "PlatformServices.h"
 #include "Program.h"
 #include "UnitStd.h"
@@ -17,18 +18,14 @@
 #include <QWindow>
 #include <chrono>
 #include <cstdio>
-#include <dlfcn.h>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <xcb/xcbext.h>
 
 namespace {
 
 long roundTrips = 0;
-
-template <typename Function> Function Real(const char* name) {
-    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
-}
 
 // Places the window's frame there and waits until the window system has it there (or a second
 // has passed: the window manager may keep it elsewhere).
@@ -64,18 +61,15 @@ extern "C" void* xcb_wait_for_reply64(xcb_connection_t* c, std::uint64_t request
 }
 
 int main(int argc, char* argv[]) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s FOLDER ROUNDS\n", argv[0]);
+    const std::optional<BenchArguments> arguments = FolderAndRounds(argc, argv);
+    if (!arguments) {
         return 2;
     }
-    const std::string path = std::string(argv[1]) + "/tessaro.INI";
-    const int rounds = std::stoi(argv[2]);
+    const std::string& path = arguments->settingsPath;
+    const int rounds = arguments->rounds;
     {
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        for (int window = 0; window < 6; ++window) {
-            file << "[" << window << "]\nFormTitle=LATEX\nExecutable=platex\nVisible=1\nLeft=100\n"
-                 << "Top=" << 100 + 80 * window << "\n";
-        }
+        WriteWindowSections(file, 80);
     }
     QApplication app(argc, argv);
     InstallDesktopPlatform();

@@ -63,9 +63,6 @@ public:
     // Settles the loaded position: a shown window once the window system has mapped and framed
     // it, a hidden one at once, with the frame it will have.
     void SettleWhenShown();
-    // Once the window manager has placed a shown window: a place other than the one asked for is
-    // the manager's choice, and the one asked for is what the window saves.
-    void KeepRefusedPlace();
     // A window not wholly on any monitor, as one left on a monitor that went away, moves wholly
     // into the work area of the monitor it is on.
     void BringOntoItsMonitor();
@@ -171,6 +168,9 @@ private:
     // Whether the window's outer size is known: its own frame, or the main window's for one not
     // framed yet.
     bool FrameKnown() const;
+    // Once the window manager has placed a shown window: a place other than the one asked for is
+    // the manager's choice, and the one asked for is what the window saves.
+    void KeepRefusedPlace();
     // Moves the window to the loaded position as far as it passes its tests. A coordinate that
     // fails keeps the place the window system gives the window, known once it is mapped; until
     // then, and until the window's frame is known, the position waits.

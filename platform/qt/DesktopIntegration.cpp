@@ -74,14 +74,19 @@ void IgnoreWindowManagerKeyboardGrabs() {
     }
 }
 
-void InstallQtTranslations() {
+bool InstallTranslation(const QString& name, const QLocale& locale, const QString& folder) {
     auto* translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (translator->load(locale, name, QStringLiteral("_"), folder)) {
         QCoreApplication::installTranslator(translator);
-    } else {
-        delete translator;
+        return true;
     }
+    delete translator;
+    return false;
+}
+
+void InstallQtTranslations(const QLocale& locale) {
+    InstallTranslation(QStringLiteral("qtbase"), locale,
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 bool PreferX11Platform() {

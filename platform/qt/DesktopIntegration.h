@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QLocale>
+#include <QString>
+
 // Keeps the program active while the window manager grabs the keyboard, as it does while the user
 // drags or resizes one of the program's windows by its frame: X11 reports such a grab as a loss of
 // focus, which would make the windows translucent while the user moves one of them.
@@ -11,9 +14,12 @@ void IgnoreWindowManagerKeyboardGrabs();
 // window kept out of the task bar, as the button windows are, and leaves it nowhere.
 void ReturnFocusFromClosedModalWindows();
 
-// Installs Qt's Japanese translations of its own texts (the file dialog, the edit menus), for a
-// program whose texts are Japanese whatever the locale; without them those texts stay English.
-void InstallQtTranslations();
+// Installs the translation file name_<locale> from the folder; false when it is not there.
+bool InstallTranslation(const QString& name, const QLocale& locale, const QString& folder);
+
+// Installs Qt's translations of its own texts (the file dialog, the edit menus) for the locale,
+// Japanese unless told: without them those texts stay English.
+void InstallQtTranslations(const QLocale& locale = QLocale(QLocale::Japanese, QLocale::Japan));
 
 // On a Wayland desktop the program runs through XWayland: positions, the stay-on-top band and
 // translucency need X11. Asks Qt for its X11 platform when an X display is at hand and the user
