@@ -102,6 +102,8 @@ private slots:
                                                          QStringLiteral("[2]\nLeft=30\nTop=300"));
         ProgramFixture program({.settingsText = settings, .realScreen = true});
         TStdForm* dragged = RegisteredWindows().at(2);
+        // The drag starts where the window manager has put the window.
+        QTRY_VERIFY_WITH_TIMEOUT(Placed(RegisteredWindows()), Timeout);
         const QRect main = FrameOnScreen(MainForm);
         const QRect start = FrameOnScreen(dragged);
         const QPoint snapped =
@@ -142,12 +144,7 @@ private slots:
         }
         ProgramFixture program({.settingsText = text, .realScreen = true});
         const QList<TStdForm*> windows = RegisteredWindows();
-        // Mapped, where the window manager puts them, and the reports of it handled.
-        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(windows.begin(), windows.end(),
-                                             [this](const TStdForm* w) {
-                                                 return x.Viewable(Id(w)) && !w->SnapPending();
-                                             }),
-                                 Timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(Placed(windows), Timeout);
         program.Finish();
         QList<QPoint> saved;
         for (int n = 0; n < stored.size(); ++n) {
@@ -161,6 +158,13 @@ private:
     xcb_window_t ActiveWindow() const {
         const auto active = x.Property(x.Root(), "_NET_ACTIVE_WINDOW");
         return active && !active->empty() ? active->front() : xcb_window_t{XCB_WINDOW_NONE};
+    }
+
+    // Mapped, where the window manager puts them, and the reports of it handled.
+    bool Placed(const QList<TStdForm*>& windows) const {
+        return std::all_of(windows.begin(), windows.end(), [this](const TStdForm* w) {
+            return x.Viewable(Id(w)) && !w->SnapPending();
+        });
     }
 
     // A window's Left and Top as the settings file holds them.
