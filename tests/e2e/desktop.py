@@ -421,6 +421,11 @@ class DragSource:
     def drag_onto(self, target):
         """Presses on the source, moves the pointer onto the target, waits until the target
         accepts the drop there, then releases the button."""
+        self.hover_over(target)
+        return self.release()
+
+    def hover_over(self, target):
+        """Presses on the source and holds the drag over the target until it accepts the drop."""
         xdotool("mousemove", *self.window.centre())
         xdotool("mousedown", 1)
         x, y = target.centre()
@@ -437,8 +442,13 @@ class DragSource:
             return False
         try:
             wait_until(accepted, "the target to accept the drop")
-        finally:
+        except BaseException:
             xdotool("mouseup", 1)
+            raise
+
+    def release(self):
+        """Ends the drag with a release of the button; the source's own word on how it ended."""
+        xdotool("mouseup", 1)
         wait_until(lambda: any(line.startswith("finished") for line in self._status()),
                    "the end of the drag")
         return [line for line in self._status() if line.startswith("finished")][0]

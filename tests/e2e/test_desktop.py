@@ -495,6 +495,50 @@ class DesktopTest(unittest.TestCase):
                 self.assertEqual(self.program.settings_value("4", "Top"), "200")
                 self.assertEqual(self.program.settings_value("MAIN", "StayOnTop"), "1")
 
+    def test_termination_during_a_drag(self):
+        """SIGTERM while the user drags a file over a window, or a window by its caption, with
+        the button still held: the program ends at once with exit 0 and every setting saved."""
+        source = self.source_folder("paper")
+        (source / "main.tex").touch()
+        drag_source = os.environ["TESSARO_E2E_DRAG_SOURCE"]
+
+        def file_over(window):
+            folder = self.folder / f"drag-{window.id}"
+            folder.mkdir()
+            drag = DragSource(drag_source, folder, [source / "main.tex"])
+            self.addCleanup(drag.stop)
+            drag.hover_over(window)
+
+        def by_caption(window):
+            x, y, width, _ = window.client_geometry()
+            _, _, top, _ = window.frame_extents()
+            start = window.frame_position()
+            xdotool("mousemove", x + width // 2, y - top // 2)
+            xdotool("mousedown", 1)
+            for step in range(1, 5):
+                xdotool("mousemove", x + width // 2 + 20 * step, y - top // 2 + 20 * step)
+            wait_until(lambda: window.frame_position() != start, "the window to follow the drag")
+
+        for name, drag in [("a file over a window", file_over), ("a window's caption", by_caption)]:
+            with self.subTest(name):
+                self.program.settings.write_text(titled_settings())
+                self.program.start()
+                windows = self.program.button_windows()
+                windows[4].move_to(500, 200)
+                wait_equal(windows[4].frame_position, (500, 200), "window 4 to stand at 500,200")
+                try:
+                    drag(windows[2])
+                    self.program.terminate()
+                    self.assertEqual(self.program.wait_for_exit(), 0)
+                finally:
+                    xdotool("mouseup", 1)
+                for n in range(6):
+                    self.assertEqual(self.program.settings_value(str(n), "FormTitle"),
+                                     f"Window {n}")
+                self.assertEqual(self.program.settings_value("4", "Left"), "500")
+                self.assertEqual(self.program.settings_value("4", "Top"), "200")
+                self.assertEqual(self.program.settings_value("MAIN", "StayOnTop"), "1")
+
     def test_termination_during_start_up(self):
         """SIGTERM while start-up shows the report of a command-line run the launcher refused:
         the program ends at once with exit 0 and every window's section saved."""
