@@ -138,6 +138,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -193,6 +194,8 @@ private:
     TIniWrites storedSection_;
 
     RunProgress runProgress_;
+    // The local files of the drag over the window, read when it entered.
+    std::vector<std::string> draggedPaths_;
     // Runs the snapping rule once a move by the window manager has ended.
     QTimer moveEnd_;
     // Where the program last put the window's outer corner: the window manager's late reports of

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -193,13 +194,26 @@ void TStdForm::PaintRunMark() {
 }
 
 void TStdForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (!LocalPaths(event->mimeData()).empty()) {
+    draggedPaths_ = LocalPaths(event->mimeData());
+    if (!draggedPaths_.empty()) {
         AcceptAsCopy(event);
     }
 }
 
+void TStdForm::dragLeaveEvent(QDragLeaveEvent* event) {
+    draggedPaths_.clear();
+    QWidget::dragLeaveEvent(event);
+}
+
 void TStdForm::dropEvent(QDropEvent* event) {
-    WMDropFiles(LocalPaths(event->mimeData()));
+    std::vector<std::string> paths = LocalPaths(event->mimeData());
+    // A source may give up its data as soon as it has sent the drop, before the window asks for
+    // it (seen with Qt's own drag sources): the files read when the drag entered stand in.
+    if (paths.empty()) {
+        paths = std::move(draggedPaths_);
+    }
+    draggedPaths_.clear();
+    WMDropFiles(paths);
     AcceptAsCopy(event);
 }
 

@@ -156,6 +156,29 @@ class DesktopTest(unittest.TestCase):
         xdotool("key", "Return")
         self.assertEqual(recorder.wait_for_runs(4)[3], runs[2])
 
+    def test_a_drop_on_each_window_in_turn(self):
+        """A file dropped on each window in turn, as the user goes from one to the next: each drop
+        runs its own window's program, also where the source lets go of its data as soon as it
+        has sent the drop."""
+        recorder = Recorder(self.folder)
+        self.program.settings.write_text(titled_settings(**{
+            f"window_{n}": {"Executable": recorder.path, "ExecOption": f"{n} %F"}
+            for n in range(6)}))
+        source = self.source_folder("paper")
+        (source / "main.tex").touch()
+        self.program.start()
+        windows = self.program.button_windows()
+        order = [1, 2, 3, 4, 5, 0, 3]
+        for count, n in enumerate(order, start=1):
+            folder = self.folder / f"drag-{count}"
+            folder.mkdir()
+            drag = DragSource(os.environ["TESSARO_E2E_DRAG_SOURCE"], folder, [source / "main.tex"])
+            self.addCleanup(drag.stop)
+            self.assertEqual(drag.drag_onto(windows[n]), "finished copy")
+            drag.stop()
+            self.assertEqual(recorder.wait_for_runs(count)[-1], [str(source), str(n), "main.tex"])
+        self.assertEqual(len(recorder.runs()), len(order))
+
     def test_drop_of_a_name_that_is_not_utf8(self):
         """A file named in Shift-JIS, as old archives name them, dropped from another program: the
         window's program receives the name's exact bytes."""

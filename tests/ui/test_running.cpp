@@ -100,6 +100,34 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), s.w);
     }
 
+    void aDropWhoseSourceGaveUpItsDataRunsTheFilesTheDragBrought() {
+        Setup s;
+        const Qt::DropActions actions = Qt::CopyAction;
+        QMimeData brought;
+        brought.setUrls({QUrl::fromLocalFile(s.a)});
+        QMimeData gone;
+        QDragEnterEvent enter({10, 10}, actions, &brought, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(s.w, &enter);
+        QDropEvent drop({10, 10}, actions, &gone, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(s.w, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(Launches(s.launcher.requests),
+                 (QList<QStringList>{s.LaunchOf("my dir/", "a b.tex", "a b", "tex")}));
+
+        // A drag that left, or one already dropped, brings nothing to a later drop.
+        QDragLeaveEvent leave;
+        for (bool leftFirst : {true, false}) {
+            QDragEnterEvent again({10, 10}, actions, &brought, Qt::LeftButton, Qt::NoModifier);
+            if (leftFirst) {
+                QCoreApplication::sendEvent(s.w, &again);
+                QCoreApplication::sendEvent(s.w, &leave);
+            }
+            QDropEvent empty({10, 10}, actions, &gone, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(s.w, &empty);
+        }
+        QCOMPARE(s.launcher.requests.size(), size_t{1});
+    }
+
     void aDropAskingForAMoveIsTakenAsACopy() {
         Setup s;
         const DropResult result = Drop(s.w, {QUrl::fromLocalFile(s.a)}, Qt::ShiftModifier);
