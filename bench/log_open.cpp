@@ -34,7 +34,8 @@ void Report(const char* name, Clock::time_point start) {
 class ViewerWatch {
 public:
     ViewerWatch(TLogForm* viewer, Clock::time_point start) : viewer_(viewer), start_(start) {
-        QObject::connect(viewer->Document, &LogDocument::Updated, viewer, [this] { Check(); });
+        QObject::connect(viewer->ShownDocument(), &LogDocument::Updated, viewer,
+                         [this] { Check(); });
         CallWhenWindowsShown([this] {
             shown_ = true;
             Check();
@@ -43,9 +44,9 @@ public:
 
 private:
     void Check() {
-        const LogDocument* document = viewer_->Document;
+        const LogDocument* document = viewer_->ShownDocument();
         if (shown_ && !firstReported_ && (document->LineCount() >= 10 || !document->IsIndexing())) {
-            viewer_->Memo1->viewport()->repaint();
+            viewer_->findChild<TLogView*>(QStringLiteral("Memo1"))->viewport()->repaint();
             Report("ms", start_);
             firstReported_ = true;
         }
@@ -99,7 +100,7 @@ int main(int argc, char* argv[]) {
     MainForm->SetLogExt(log.mid(log.lastIndexOf(u'.') + 1));
     const auto start = Clock::now();
     MainForm->MenuItemLogClick();
-    if (MainForm->LogForm == nullptr || MainForm->LogForm->Document == nullptr) {
+    if (MainForm->LogForm == nullptr || MainForm->LogForm->ShownDocument() == nullptr) {
         return 1;
     }
     const ViewerWatch watch(MainForm->LogForm, start);

@@ -48,7 +48,9 @@ TLogForm::TLogForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     // (without even the splitter's handle); F4 opens it.
     splitter_ = new QSplitter(Qt::Vertical, this);
     Memo1 = new TLogView(splitter_);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
     EntryList = new TLogEntryList(splitter_);
+    EntryList->setObjectName(QStringLiteral("EntryList"));
     splitter_->addWidget(Memo1);
     splitter_->addWidget(EntryList);
     splitter_->setCollapsible(0, false);
@@ -64,6 +66,7 @@ TLogForm::TLogForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     connect(Memo1, &TLogView::LineActivated, this, &TLogForm::OpenSource);
     findBar_ = new QWidget(this);
     FindEdit = new QLineEdit(findBar_);
+    FindEdit->setObjectName(QStringLiteral("FindEdit"));
     auto* findLayout = new QHBoxLayout(findBar_);
     findLayout->setContentsMargins(4, 2, 4, 2);
     findLayout->addWidget(new QLabel(tr("検索:"), findBar_));
@@ -73,6 +76,7 @@ TLogForm::TLogForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Memo1, &QWidget::customContextMenuRequested, this, &TLogForm::ShowContextMenu);
     StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     connect(Memo1, &TLogView::Copied, this, [this](bool cut) {
         copyCut_ = cut;
         ShowStatus();
@@ -80,6 +84,7 @@ TLogForm::TLogForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     watcher_ = new QFileSystemWatcher(this);
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, &TLogForm::ReloadSoon);
     reloadTimer_ = new QTimer(this);
+    reloadTimer_->setObjectName(QStringLiteral("ReloadTimer"));
     reloadTimer_->setSingleShot(true);
     connect(reloadTimer_, &QTimer::timeout, this, &TLogForm::Reload);
 

@@ -28,8 +28,22 @@ public:
     // follows the file from then on. Throws TessaroError when the file cannot be opened or another
     // program still has it open for writing.
     void Load(const QString& path);
-    // Shows the lines of the file Load opened at path, and follows the file.
+    // Shows the lines of a file already opened as the file at path, and follows the file: what
+    // Load does once it has opened it.
     void Show(const QString& path, std::shared_ptr<const LogFile> file);
+
+    // The path of the file shown.
+    const QString& ShownFileName() const { return FileName; }
+    // The file's lines; none until loaded. Reading a line reads the file, hence not const.
+    LogDocument* ShownDocument() const { return Document; }
+    bool EntryListOpen() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
     // Reads the file again (F5, and by itself when the file was rewritten or grew): the user's
     // place stays where the user moved, else the log opens as on loading. A file still being
     // written or gone is tried again a moment later.
@@ -42,25 +56,6 @@ public:
     void FindNext(bool forward);
     // Opens or folds away the list of errors, warnings and boxes (F4).
     void ToggleEntryList();
-    bool EntryListOpen() const;
-
-    TLogView* Memo1 = nullptr;
-    // The find bar's text (Ctrl+F), shown below the text while searching.
-    QLineEdit* FindEdit = nullptr;
-    // The errors, warnings and boxes, below the text.
-    TLogEntryList* EntryList = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    // The path of the file shown.
-    QString FileName;
-    // The file's lines; none until loaded.
-    LogDocument* Document = nullptr;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-
-private:
     // Gives the window its outer size once the window manager has told the frame.
     void FitToFrame();
     // Opens a TeX log at its first error, or at its end where TeX gives its verdict, until the
@@ -75,6 +70,16 @@ private:
     void OpenFindBar();
     // Lists the entries once the document is read.
     void FillEntryList();
+
+    // The child widgets carry these names as their object names, by which tests find them.
+    TLogView* Memo1 = nullptr;
+    // The find bar's text (Ctrl+F), shown below the text while searching.
+    QLineEdit* FindEdit = nullptr;
+    // The errors, warnings and boxes, below the text.
+    TLogEntryList* EntryList = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QString FileName;
+    LogDocument* Document = nullptr;
 
     QSplitter* splitter_ = nullptr;
     int handleWidth_ = 0;

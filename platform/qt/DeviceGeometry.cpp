@@ -2,9 +2,9 @@
 #include "DeviceGeometry.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
-#include <QtGui/private/qhighdpiscaling_p.h>
 #include <QtGui/private/qwindow_p.h>
 #include <qpa/qplatformwindow.h>
 
@@ -16,6 +16,37 @@ QPlatformWindow* NativeWindow(const QWidget* window) {
 
 bool Scaled() {
     return DesktopScaled();
+}
+
+// The toolkit keeps each screen's top-left corner in both kinds of pixels and scales what lies
+// beyond it, rounding each coordinate.
+QPoint ScreenOrigin(const QScreen* screen) {
+    return screen->geometry().topLeft();
+}
+
+QRect ToDevicePixels(const QRect& rect, const QScreen* screen) {
+    const QPoint origin = ScreenOrigin(screen);
+    const qreal scale = screen->devicePixelRatio();
+    return {(rect.topLeft() - origin) * scale + origin, rect.size() * scale};
+}
+
+// The screen that holds the point given in the window system's pixels; the window's own where
+// none does.
+const QScreen* ScreenAtDevicePoint(QPoint point, const QScreen* screen) {
+    for (const QScreen* sibling : screen->virtualSiblings()) {
+        const QRect device(ScreenOrigin(sibling),
+                           sibling->geometry().size() * sibling->devicePixelRatio());
+        if (device.contains(point)) {
+            return sibling;
+        }
+    }
+    return screen;
+}
+
+QPoint FromDevicePosition(QPoint position, const QScreen* screen) {
+    const QScreen* at = ScreenAtDevicePoint(position, screen);
+    const QPoint origin = ScreenOrigin(at);
+    return (position - origin) * (qreal(1) / at->devicePixelRatio()) + origin;
 }
 
 } // namespace
@@ -42,7 +73,7 @@ QRect DeviceGeometry(const QWidget* window) {
     }
     if (Scaled()) {
         // Not created yet: what the toolkit's geometry comes to.
-        return QHighDpi::toNativePixels(window->geometry(), window->screen());
+        return ToDevicePixels(window->geometry(), window->screen());
     }
     return window->geometry();
 }
@@ -81,7 +112,7 @@ bool MoveOuterTo(QWidget* window, QPoint position, const QMargins& frameIfNone) 
     }
     const QMargins frame = IsFramed(window) ? DeviceFrameMargins(window) : frameIfNone;
     if (frame.isNull()) {
-        window->move(QHighDpi::fromNativeGlobalPosition(position, window->screen()));
+        window->move(FromDevicePosition(position, window->screen()));
         return false;
     }
     window->winId();

@@ -169,7 +169,7 @@ private slots:
         QVERIFY(s.messages.errorMessages.isEmpty());
         QVERIFY(s.w->LogForm != nullptr);
         QVERIFY(s.w->LogForm->isVisible());
-        QCOMPARE(s.w->LogForm->FileName, path);
+        QCOMPARE(s.w->LogForm->ShownFileName(), path);
         QCOMPARE(s.w->LogForm->windowTitle(), path);
         QCOMPARE(ShownText(s.w->LogForm), QStringLiteral("the log"));
     }
@@ -189,15 +189,15 @@ private slots:
         QTRY_COMPARE(viewer->frameGeometry(), QRect((1024 - 507) / 2, (768 - 153) / 2, 507, 153));
         QCOMPARE(viewer->font(), InterfaceFont());
 
-        const TLogView* memo = viewer->Memo1;
+        const TLogView* memo = ViewerText(viewer);
         QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(memo->geometry().top(), 0);
         QCOMPARE(memo->width(), viewer->width());
-        QCOMPARE(viewer->StatusBar1->geometry().top(), memo->geometry().bottom() + 1);
-        QCOMPARE(viewer->StatusBar1->geometry().bottom(), viewer->height() - 1);
+        QCOMPARE(ViewerStatusBar(viewer)->geometry().top(), memo->geometry().bottom() + 1);
+        QCOMPARE(ViewerStatusBar(viewer)->geometry().bottom(), viewer->height() - 1);
         QVERIFY(WaitUntilRead(viewer));
-        QVERIFY(viewer->StatusBar1->currentMessage().isEmpty());
+        QVERIFY(ViewerStatusBar(viewer)->currentMessage().isEmpty());
 
         viewer->close();
         QVERIFY(!viewer->isVisible());
@@ -229,7 +229,7 @@ private slots:
         s.w->MenuItemLog->trigger();
         QVERIFY(s.w->LogForm != nullptr);
         QCOMPARE(ShownText(s.w->LogForm), text);
-        QCOMPARE(s.w->LogForm->Document->LineCount(), std::uint64_t(text.count(u'\n')) + 1);
+        QCOMPARE(s.w->LogForm->ShownDocument()->LineCount(), std::uint64_t(text.count(u'\n')) + 1);
     }
 
     void aMissingLogDisablesTheItem() {

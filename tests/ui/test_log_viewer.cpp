@@ -12,11 +12,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -47,7 +50,7 @@ void Press(QWidget* widget, const QString& keys) {
 
 // What the user sees of the caret's line.
 QString CaretLine(TLogForm* viewer) {
-    return viewer->Document->LineText(viewer->Memo1->Caret().line);
+    return viewer->ShownDocument()->LineText(ViewerText(viewer)->Caret().line);
 }
 
 // The rows the view shows whole.
@@ -99,7 +102,7 @@ private:
                 qFatal("no viewer shown");
             }
             viewer->activateWindow();
-            viewer->Memo1->setFocus();
+            ViewerText(viewer)->setFocus();
             return viewer;
         }
 
@@ -147,13 +150,13 @@ private slots:
         QVERIFY(WaitUntilRead(viewer));
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
-        Press(viewer->Memo1, keys + QStringLiteral(" Ctrl+C"));
-        QCOMPARE(viewer->Memo1->Caret().line, std::uint64_t(line));
-        QCOMPARE(viewer->Memo1->Caret().column, column);
-        QCOMPARE(viewer->Memo1->SelectedText(), selected);
+        Press(ViewerText(viewer), keys + QStringLiteral(" Ctrl+C"));
+        QCOMPARE(ViewerText(viewer)->Caret().line, std::uint64_t(line));
+        QCOMPARE(ViewerText(viewer)->Caret().column, column);
+        QCOMPARE(ViewerText(viewer)->SelectedText(), selected);
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  selected.isEmpty() ? QStringLiteral("before") : selected);
-        QVERIFY(viewer->StatusBar1->currentMessage().isEmpty());
+        QVERIFY(ViewerStatusBar(viewer)->currentMessage().isEmpty());
     }
 
     void aHugeSelectionCopiesItsBeginning() {
@@ -161,16 +164,17 @@ private slots:
         const QByteArray line = QByteArray(3999, 'x') + '\n';
         TLogForm* viewer = s.Open(line.repeated(TLogView::LongestCopy / 4000 + 10));
         QVERIFY(WaitUntilRead(viewer));
-        Press(viewer->Memo1, QStringLiteral("Ctrl+A Ctrl+C"));
+        Press(ViewerText(viewer), QStringLiteral("Ctrl+A Ctrl+C"));
         const QString copied = QGuiApplication::clipboard()->text();
         QCOMPARE(copied.size(), TLogView::LongestCopy);
         QVERIFY(copied.startsWith(QString(3999, u'x') + u'\n'));
-        QVERIFY(viewer->StatusBar1->currentMessage().contains(QStringLiteral("コピーしました")));
+        QVERIFY(
+            ViewerStatusBar(viewer)->currentMessage().contains(QStringLiteral("コピーしました")));
 
         // A copy that fits says nothing.
-        Press(viewer->Memo1, QStringLiteral("Ctrl+Home Shift+Right Shift+Right Ctrl+C"));
+        Press(ViewerText(viewer), QStringLiteral("Ctrl+Home Shift+Right Shift+Right Ctrl+C"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("xx"));
-        QVERIFY(viewer->StatusBar1->currentMessage().isEmpty());
+        QVERIFY(ViewerStatusBar(viewer)->currentMessage().isEmpty());
     }
 
     void pagesMoveByTheScreen() {
@@ -181,7 +185,7 @@ private slots:
         }
         TLogForm* viewer = s.Open(text);
         QVERIFY(WaitUntilRead(viewer));
-        TLogView* view = viewer->Memo1;
+        TLogView* view = ViewerText(viewer);
         const int rows = VisibleRows(view);
         QVERIFY(rows >= 2);
 
@@ -211,7 +215,7 @@ private slots:
         Setup s;
         TLogForm* viewer = s.Open(QByteArray(FiveLines).replace("\n\n", "\nthird\n"));
         QVERIFY(WaitUntilRead(viewer));
-        TLogView* view = viewer->Memo1;
+        TLogView* view = ViewerText(viewer);
         const int row = view->fontMetrics().lineSpacing();
         QWidget* area = view->viewport();
 
@@ -235,7 +239,7 @@ private slots:
         }
         TLogForm* viewer = s.Open(words + "\nshort");
         QVERIFY(WaitUntilRead(viewer));
-        TLogView* view = viewer->Memo1;
+        TLogView* view = ViewerText(viewer);
         QCOMPARE(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         const int narrow = view->RowsOfLine(0);
         QVERIFY2(narrow > 5, qPrintable(QString::number(narrow)));
@@ -253,9 +257,9 @@ private slots:
         Setup s;
         TLogForm* viewer = s.Open(Fixture(QStringLiteral("failing.log")));
         QVERIFY(WaitUntilRead(viewer));
-        LogDocument* document = viewer->Document;
-        TLogView* view = viewer->Memo1;
-        QCOMPARE(viewer->StatusBar1->currentMessage(),
+        LogDocument* document = viewer->ShownDocument();
+        TLogView* view = ViewerText(viewer);
+        QCOMPARE(ViewerStatusBar(viewer)->currentMessage(),
                  QStringLiteral("エラー 2　警告 3　ボックス 1"));
         QVERIFY(document->FirstError().has_value());
         QCOMPARE(view->TopLine(), *document->FirstError());
@@ -291,10 +295,10 @@ private slots:
         TLogForm* viewer = s.Open(Fixture(QStringLiteral("tools/wrapped.log")) +
                                   "Overfull \\hbox (1.5pt too wide) in paragraph at lines 3--4\n");
         QVERIFY(WaitUntilRead(viewer));
-        QTreeWidget* tree = viewer->EntryList->Tree;
+        QTreeWidget* tree = ViewerEntryList(viewer)->Tree;
         QTRY_COMPARE(tree->topLevelItemCount(), 6);
         QVERIFY(!viewer->EntryListOpen());
-        Press(viewer->Memo1, QStringLiteral("F4"));
+        Press(ViewerText(viewer), QStringLiteral("F4"));
         QVERIFY(viewer->EntryListOpen());
         QVERIFY(tree->height() > 0);
         QStringList rows;
@@ -315,20 +319,21 @@ private slots:
         tree->setCurrentItem(tree->topLevelItem(2));
         QVERIFY(CaretLine(viewer).startsWith(QStringLiteral("./chapters/")));
         QVERIFY(CaretLine(viewer).endsWith(QStringLiteral("end.tex:1")));
-        QVERIFY(viewer->Memo1->UserMoved());
+        QVERIFY(ViewerText(viewer)->UserMoved());
 
-        viewer->EntryList->Kinds[0]->setChecked(false);
+        QTest::mouseClick(ViewerEntryList(viewer)->Kinds[0], Qt::LeftButton);
+        QVERIFY(!ViewerEntryList(viewer)->Kinds[0]->isChecked());
         int shown = 0;
         for (int i = 0; i < tree->topLevelItemCount(); ++i) {
             shown += tree->topLevelItem(i)->isHidden() ? 0 : 1;
         }
         QCOMPARE(shown, 3);
 
-        Press(viewer->Memo1, QStringLiteral("Ctrl+Home Ctrl+F8"));
+        Press(ViewerText(viewer), QStringLiteral("Ctrl+Home Ctrl+F8"));
         QVERIFY(CaretLine(viewer).startsWith(QStringLiteral("Overfull")));
-        Press(viewer->Memo1, QStringLiteral("Ctrl+Shift+F8"));
+        Press(ViewerText(viewer), QStringLiteral("Ctrl+Shift+F8"));
         QVERIFY(CaretLine(viewer).startsWith(QStringLiteral("Overfull")));
-        Press(viewer->Memo1, QStringLiteral("Shift+F8"));
+        Press(ViewerText(viewer), QStringLiteral("Shift+F8"));
         QCOMPARE(CaretLine(viewer),
                  QStringLiteral("LaTeX Warning: There were undefined references."));
     }
@@ -363,20 +368,20 @@ private slots:
         const QString file = s.src.Make(QStringLiteral("w/") + source);
         TLogForm* viewer = s.Open(Fixture(QStringLiteral("tools/") + fixture));
         QVERIFY(WaitUntilRead(viewer));
-        if (!viewer->Document->FirstError()) {
-            Press(viewer->Memo1, QStringLiteral("Ctrl+Home F8"));
+        if (!viewer->ShownDocument()->FirstError()) {
+            Press(ViewerText(viewer), QStringLiteral("Ctrl+Home F8"));
         }
         RecordingLauncher& launcher = s.program.platform.launcher;
         launcher.requests.clear();
-        Press(viewer->Memo1, QStringLiteral("Return"));
+        Press(ViewerText(viewer), QStringLiteral("Return"));
         QCOMPARE(launcher.requests.size(), std::size_t{1});
         QCOMPARE(Launch(launcher.requests.front()),
                  (QStringList{"my-editor", "--at", QString::number(line), file,
                               "in " + file.left(file.lastIndexOf(u'/'))}));
 
         // The list's entry does the same.
-        Press(viewer->Memo1, QStringLiteral("F4"));
-        QTreeWidget* tree = viewer->EntryList->Tree;
+        Press(ViewerText(viewer), QStringLiteral("F4"));
+        QTreeWidget* tree = ViewerEntryList(viewer)->Tree;
         QTRY_VERIFY(tree->topLevelItemCount() > 0);
         tree->setFocus();
         tree->setCurrentItem(tree->topLevelItem(0));
@@ -408,7 +413,7 @@ private slots:
         QVERIFY(WaitUntilRead(viewer));
         RecordingLauncher& launcher = s.program.platform.launcher;
         launcher.requests.clear();
-        Press(viewer->Memo1, QStringLiteral("Return"));
+        Press(ViewerText(viewer), QStringLiteral("Return"));
         qputenv("XDG_CONFIG_HOME", saved[0]);
         qputenv("XDG_DATA_HOME", saved[1]);
         QCOMPARE(launcher.requests.size(), std::size_t{1});
@@ -417,7 +422,7 @@ private slots:
                               "in " + file.left(file.lastIndexOf(u'/'))}));
 
         QFile::remove(file);
-        Press(viewer->Memo1, QStringLiteral("Return"));
+        Press(ViewerText(viewer), QStringLiteral("Return"));
         QCOMPARE(launcher.requests.size(), std::size_t{1});
         QCOMPARE(s.program.platform.messages.errorMessages.last(),
                  QStringLiteral("ファイル\"") + file + QStringLiteral("\"がみつかりません."));
@@ -437,11 +442,15 @@ private slots:
         Setup s;
         TLogForm* viewer = s.Open(Fixture(fixture));
         QVERIFY(WaitUntilRead(viewer));
-        TLogView* view = viewer->Memo1;
+        TLogView* view = ViewerText(viewer);
         Press(view, QStringLiteral("Ctrl+Home Ctrl+F"));
-        QVERIFY(viewer->FindEdit->isVisible());
-        viewer->FindEdit->setText(QStringLiteral("表計算"));
-        QTest::keyClick(viewer->FindEdit, Qt::Key_Return);
+        QVERIFY(ViewerFindEdit(viewer)->isVisible());
+        // Japanese is typed through an input method, which hands over the finished text.
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("表計算"));
+        QApplication::sendEvent(ViewerFindEdit(viewer), &typed);
+        QCOMPARE(ViewerFindEdit(viewer)->text(), QStringLiteral("表計算"));
+        QTest::keyClick(ViewerFindEdit(viewer), Qt::Key_Return);
         QCOMPARE(view->SelectedText(), QStringLiteral("表計算"));
         QCOMPARE(view->Caret().line, std::uint64_t(1));
         Press(view, QStringLiteral("F3"));
@@ -449,14 +458,15 @@ private slots:
         QCOMPARE(view->SelectedText(), QStringLiteral("表計算"));
         Press(view, QStringLiteral("F3"));
         QCOMPARE(view->Caret().line, std::uint64_t(8));
-        QCOMPARE(viewer->StatusBar1->currentMessage().section(QStringLiteral("　"), -1),
+        QCOMPARE(ViewerStatusBar(viewer)->currentMessage().section(QStringLiteral("　"), -1),
                  QStringLiteral("「表計算」は見つかりません"));
         Press(view, QStringLiteral("Shift+F3"));
         QCOMPARE(view->Anchor().line, std::uint64_t(1));
         QCOMPARE(view->SelectedText(), QStringLiteral("表計算"));
-        QVERIFY(!viewer->StatusBar1->currentMessage().contains(QStringLiteral("見つかりません")));
-        QTest::keyClick(viewer->FindEdit, Qt::Key_Escape);
-        QVERIFY(!viewer->FindEdit->isVisible());
+        QVERIFY(
+            !ViewerStatusBar(viewer)->currentMessage().contains(QStringLiteral("見つかりません")));
+        QTest::keyClick(ViewerFindEdit(viewer), Qt::Key_Escape);
+        QVERIFY(!ViewerFindEdit(viewer)->isVisible());
     }
 
     // The context menu holds the viewer's actions; the one chosen is done.
@@ -478,24 +488,32 @@ private slots:
             menu->actions().at(1)->trigger();
             menu->close();
         });
-        emit viewer->Memo1->customContextMenuRequested(QPoint(5, 5));
+        QWidget* area = ViewerText(viewer)->viewport();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                area->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(area, &click);
         QCOMPARE(texts,
                  (QStringList{"コピー(&C) -", "すべて選択(&A)", "検索(&F)...", "次を検索(&N)",
                               "この行のソースを開く(&O)", "エラー一覧(&L)", "読み直す(&R)"}));
-        QCOMPARE(viewer->Memo1->Anchor(), TLogView::Position{});
-        QCOMPARE(viewer->Memo1->Caret().line, viewer->Document->LineCount() - 1);
+        QCOMPARE(ViewerText(viewer)->Anchor(), TLogView::Position{});
+        QCOMPARE(ViewerText(viewer)->Caret().line, viewer->ShownDocument()->LineCount() - 1);
     }
 
-    // A closed viewer is never shown again and no longer reads its file.
+    // A closed viewer is never shown again and no longer reads its file, not even for a change
+    // seen while it was open.
     void aClosedViewerNoLongerFollowsItsFile() {
         Setup s;
         TLogForm* viewer = s.Open(FiveLines);
         QVERIFY(WaitUntilRead(viewer));
-        LogDocument* document = viewer->Document;
-        viewer->close();
+        LogDocument* document = viewer->ShownDocument();
+        auto* reload = viewer->findChild<QTimer*>(QStringLiteral("ReloadTimer"));
+        QVERIFY(reload != nullptr);
         Rewrite(s.log, "another text\n");
-        viewer->Reload();
-        QCOMPARE(viewer->Document, document);
+        QTRY_VERIFY(reload->isActive());
+        viewer->close();
+        QSignalSpy fired(reload, &QTimer::timeout);
+        QVERIFY(fired.wait());
+        QCOMPARE(viewer->ShownDocument(), document);
     }
 
     // A read that fails (a disk's EIO; here a folder's EISDIR) is said, not taken for the end.
@@ -508,10 +526,10 @@ private slots:
             ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         QVERIFY(fd.get() >= 0);
         viewer->Show(folder, std::make_shared<const LogFile>(std::move(fd)));
-        QTRY_COMPARE(viewer->StatusBar1->currentMessage(),
+        QTRY_COMPARE(ViewerStatusBar(viewer)->currentMessage(),
                      QStringLiteral("ファイルを最後まで読めませんでした (Is a directory)"));
-        QCOMPARE(viewer->Document->ReadError(), EISDIR);
-        QVERIFY(!viewer->Document->IsIndexing());
+        QCOMPARE(viewer->ShownDocument()->ReadError(), EISDIR);
+        QVERIFY(!viewer->ShownDocument()->IsIndexing());
     }
 
     void aTexLogWithoutErrorsOpensAtItsEnd() {
@@ -524,14 +542,14 @@ private slots:
         log += "Output written on x.pdf (1 page, 12345 bytes).\n";
         TLogForm* viewer = s.Open(log);
         QVERIFY(WaitUntilRead(viewer));
-        TLogView* view = viewer->Memo1;
-        QCOMPARE(viewer->StatusBar1->currentMessage(),
+        TLogView* view = ViewerText(viewer);
+        QCOMPARE(ViewerStatusBar(viewer)->currentMessage(),
                  QStringLiteral("エラー 0　警告 0　ボックス 1"));
         QCOMPARE(view->Caret().line, std::uint64_t(103));
         QCOMPARE(view->TopLine(), std::uint64_t(103 - (VisibleRows(view) - 1)));
-        QCOMPARE(viewer->Document->LineText(102),
+        QCOMPARE(viewer->ShownDocument()->LineText(102),
                  QStringLiteral("Output written on x.pdf (1 page, 12345 bytes)."));
-        QCOMPARE(viewer->Document->LineKind(101), TexLineKind::Box);
+        QCOMPARE(viewer->ShownDocument()->LineKind(101), TexLineKind::Box);
 
         // Until the user moves, the end stays in view when the window's size changes.
         const int rows = VisibleRows(view);
@@ -547,18 +565,18 @@ private slots:
                 s.Open("make: entering\nLaTeX Warning: quoted by make\n! not TeX's\ndone\n");
             QVERIFY(WaitUntilRead(viewer));
             // "! " makes it a TeX log: the first error is TeX's error line.
-            QVERIFY(viewer->Document->IsTexLog());
+            QVERIFY(viewer->ShownDocument()->IsTexLog());
         }
         // One running program at a time: the first ends before the second starts.
         Setup plain;
         TLogForm* other = plain.Open("make: entering\nLaTeX Warning: quoted by make\ndone\n");
         QVERIFY(WaitUntilRead(other));
-        QVERIFY(!other->Document->IsTexLog());
-        QVERIFY(other->StatusBar1->currentMessage().isEmpty());
-        QCOMPARE(other->Document->LineKind(1), TexLineKind::Plain);
-        Press(other->Memo1, QStringLiteral("F8"));
-        QCOMPARE(other->Memo1->Caret(), TLogView::Position{});
-        QCOMPARE(other->Memo1->TopLine(), std::uint64_t(0));
+        QVERIFY(!other->ShownDocument()->IsTexLog());
+        QVERIFY(ViewerStatusBar(other)->currentMessage().isEmpty());
+        QCOMPARE(other->ShownDocument()->LineKind(1), TexLineKind::Plain);
+        Press(ViewerText(other), QStringLiteral("F8"));
+        QCOMPARE(ViewerText(other)->Caret(), TLogView::Position{});
+        QCOMPARE(ViewerText(other)->TopLine(), std::uint64_t(0));
     }
 
     void japaneseLogsAreShownRight_data() {
@@ -579,7 +597,7 @@ private slots:
             expected[2] = QStringLiteral("./表計算ソフトの論文.tex:6: Undefined control sequence.");
         }
         QCOMPARE(ShownText(viewer), expected.join(u'\n'));
-        QCOMPARE(viewer->StatusBar1->currentMessage(),
+        QCOMPARE(ViewerStatusBar(viewer)->currentMessage(),
                  QStringLiteral("エラー 1　警告 1　ボックス 1"));
     }
 
@@ -590,23 +608,24 @@ private slots:
         TLogForm* viewer = s.Open(Fixture(QStringLiteral("failing.log")));
         QVERIFY(WaitUntilRead(viewer));
         QCOMPARE(CaretLine(viewer), QStringLiteral("! Undefined control sequence."));
-        const QPointer<LogDocument> before = viewer->Document;
+        const QPointer<LogDocument> before = viewer->ShownDocument();
         Rewrite(s.log, Fixture(QStringLiteral("tools/wrapped.log")));
 
         QTRY_VERIFY(before.isNull());
         QVERIFY(WaitUntilRead(viewer));
-        QTRY_COMPARE(viewer->StatusBar1->currentMessage(),
+        QTRY_COMPARE(ViewerStatusBar(viewer)->currentMessage(),
                      QStringLiteral("エラー 3　警告 2　ボックス 0　読み直しました"));
         QVERIFY(CaretLine(viewer).startsWith(
             QStringLiteral("./chapters/03-experimental-results-and-discussion/table")));
-        QCOMPARE(viewer->Memo1->TopLine(), viewer->Memo1->Caret().line);
-        QCOMPARE(viewer->Document->LineKind(viewer->Memo1->Caret().line + 1), TexLineKind::Error);
+        QCOMPARE(ViewerText(viewer)->TopLine(), ViewerText(viewer)->Caret().line);
+        QCOMPARE(viewer->ShownDocument()->LineKind(ViewerText(viewer)->Caret().line + 1),
+                 TexLineKind::Error);
         QCOMPARE(ShownText(viewer),
                  QString::fromUtf8(Fixture(QStringLiteral("tools/wrapped.log"))));
         // The whole status shows in the window's width.
-        const QFontMetrics metrics(viewer->StatusBar1->font());
-        QVERIFY(metrics.horizontalAdvance(viewer->StatusBar1->currentMessage()) <
-                viewer->StatusBar1->width());
+        const QFontMetrics metrics(ViewerStatusBar(viewer)->font());
+        QVERIFY(metrics.horizontalAdvance(ViewerStatusBar(viewer)->currentMessage()) <
+                ViewerStatusBar(viewer)->width());
     }
 
     // A log that grows while shown (a run writing it) is read again; where the user moved, the
@@ -619,30 +638,31 @@ private slots:
         }
         TLogForm* viewer = s.Open(log);
         QVERIFY(WaitUntilRead(viewer));
-        Press(viewer->Memo1, QStringLiteral("Ctrl+Home Down Down Down Shift+Down"));
-        const TLogView::Position caret = viewer->Memo1->Caret();
-        const QString selected = viewer->Memo1->SelectedText();
+        Press(ViewerText(viewer), QStringLiteral("Ctrl+Home Down Down Down Shift+Down"));
+        const TLogView::Position caret = ViewerText(viewer)->Caret();
+        const QString selected = ViewerText(viewer)->SelectedText();
         QCOMPARE(selected, QStringLiteral("line 2\n"));
-        const QPointer<LogDocument> before = viewer->Document;
+        const QPointer<LogDocument> before = viewer->ShownDocument();
         Rewrite(s.log, log + "! A new error.\nl.3 x\n");
 
         QTRY_VERIFY(before.isNull());
         QVERIFY(WaitUntilRead(viewer));
-        QTRY_VERIFY(viewer->StatusBar1->currentMessage().startsWith(QStringLiteral("エラー 1")));
-        QCOMPARE(viewer->Memo1->Caret(), caret);
-        QCOMPARE(viewer->Memo1->SelectedText(), selected);
+        QTRY_VERIFY(
+            ViewerStatusBar(viewer)->currentMessage().startsWith(QStringLiteral("エラー 1")));
+        QCOMPARE(ViewerText(viewer)->Caret(), caret);
+        QCOMPARE(ViewerText(viewer)->SelectedText(), selected);
     }
 
     void f5ReadsTheLogAgain() {
         Setup s;
         TLogForm* viewer = s.Open(FiveLines);
         QVERIFY(WaitUntilRead(viewer));
-        const QPointer<LogDocument> before = viewer->Document;
-        Press(viewer->Memo1, QStringLiteral("F5"));
+        const QPointer<LogDocument> before = viewer->ShownDocument();
+        Press(ViewerText(viewer), QStringLiteral("F5"));
         QVERIFY(before.isNull());
         QVERIFY(WaitUntilRead(viewer));
         QCOMPARE(ShownText(viewer), QString::fromLatin1(FiveLines));
-        QCOMPARE(viewer->StatusBar1->currentMessage(), QStringLiteral("読み直しました"));
+        QCOMPARE(ViewerStatusBar(viewer)->currentMessage(), QStringLiteral("読み直しました"));
     }
 
     // Larger than the part of a log kept in memory: what is not kept can no longer be read, until
@@ -659,18 +679,19 @@ private slots:
         Rewrite(s.log, "rewritten\n");
 
         QTRY_COMPARE(ShownText(viewer), QStringLiteral("rewritten\n"));
-        QCOMPARE(viewer->StatusBar1->currentMessage(), QStringLiteral("読み直しました"));
+        QCOMPARE(ViewerStatusBar(viewer)->currentMessage(), QStringLiteral("読み直しました"));
     }
 
     void aLargeLogIsShownWhileItIsRead() {
         Setup s;
         s.log = MakeHugeSparseFile(s.src.Path() + QStringLiteral("w/x.log"));
         TLogForm* viewer = s.OpenWritten();
-        TLogView* view = viewer->Memo1;
+        TLogView* view = ViewerText(viewer);
         QTRY_VERIFY(view->verticalScrollBar()->maximum() > 0);
-        QVERIFY(viewer->Document->IsIndexing());
-        QVERIFY(viewer->StatusBar1->currentMessage().startsWith(QStringLiteral("読み込み中 ")));
-        QVERIFY(viewer->StatusBar1->currentMessage().endsWith(QStringLiteral(" %")));
+        QVERIFY(viewer->ShownDocument()->IsIndexing());
+        QVERIFY(
+            ViewerStatusBar(viewer)->currentMessage().startsWith(QStringLiteral("読み込み中 ")));
+        QVERIFY(ViewerStatusBar(viewer)->currentMessage().endsWith(QStringLiteral(" %")));
         // The scroll bar grows as lines are found; the keys work meanwhile.
         const int found = view->verticalScrollBar()->maximum();
         QTRY_VERIFY(view->verticalScrollBar()->maximum() > found);
@@ -688,14 +709,14 @@ private slots:
         Setup s;
         s.log = MakeHugeSparseFile(s.src.Path() + QStringLiteral("w/x.log"));
         TLogForm* viewer = s.OpenWritten();
-        QTRY_VERIFY(viewer->Memo1->verticalScrollBar()->maximum() > 0);
-        const QPointer<LogDocument> before = viewer->Document;
+        QTRY_VERIFY(ViewerText(viewer)->verticalScrollBar()->maximum() > 0);
+        const QPointer<LogDocument> before = viewer->ShownDocument();
         QVERIFY(QFile::resize(s.log, 0));
         QTRY_VERIFY(before.isNull());
         QVERIFY(WaitUntilRead(viewer));
-        QCOMPARE(viewer->Document->LineCount(), std::uint64_t(1));
-        Press(viewer->Memo1, QStringLiteral("Ctrl+End PgUp Ctrl+A Ctrl+C"));
-        QCOMPARE(viewer->Memo1->Caret().line, std::uint64_t(0));
+        QCOMPARE(viewer->ShownDocument()->LineCount(), std::uint64_t(1));
+        Press(ViewerText(viewer), QStringLiteral("Ctrl+End PgUp Ctrl+A Ctrl+C"));
+        QCOMPARE(ViewerText(viewer)->Caret().line, std::uint64_t(0));
     }
 
     // Everything selected while a large log is read stays selected, growing with the lines found.
@@ -705,12 +726,12 @@ private slots:
         log += QByteArray("a line of a long log\n").repeated(qsizetype{2} * 1024 * 1024);
         s.log = s.src.Make(QStringLiteral("w/x.log"), log);
         TLogForm* viewer = s.OpenWritten();
-        TLogView* view = viewer->Memo1;
-        QTRY_VERIFY(viewer->Document->LineCount() > 0);
+        TLogView* view = ViewerText(viewer);
+        QTRY_VERIFY(viewer->ShownDocument()->LineCount() > 0);
         Press(view, QStringLiteral("Ctrl+A"));
         QVERIFY(WaitUntilRead(viewer));
         QCOMPARE(view->Anchor(), TLogView::Position{});
-        QCOMPARE(view->Caret().line, viewer->Document->LineCount() - 1);
+        QCOMPARE(view->Caret().line, viewer->ShownDocument()->LineCount() - 1);
         QVERIFY(view->UserMoved());
     }
 };

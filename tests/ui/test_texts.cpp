@@ -423,13 +423,14 @@ private slots:
         viewer.Load(log);
         viewer.show();
         QVERIFY(WaitUntilRead(&viewer));
-        const QString counts = viewer.StatusBar1->currentMessage();
-        viewer.Reload();
+        const QString counts = ViewerStatusBar(&viewer)->currentMessage();
+        QTest::keyClick(&viewer, Qt::Key_F5);
         QVERIFY(WaitUntilRead(&viewer));
-        const QString reloaded = viewer.StatusBar1->currentMessage();
-        viewer.FindEdit->setText(QStringLiteral("nowhere"));
-        viewer.FindNext(true);
-        const QString notFound = viewer.StatusBar1->currentMessage();
+        const QString reloaded = ViewerStatusBar(&viewer)->currentMessage();
+        QTest::keyClick(&viewer, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(ViewerFindEdit(&viewer), QStringLiteral("nowhere"));
+        QTest::keyClick(&viewer, Qt::Key_F3);
+        const QString notFound = ViewerStatusBar(&viewer)->currentMessage();
         const std::vector<Expected> expected{
             {"counts", QStringLiteral("エラー 1　警告 1　ボックス 1"),
              QStringLiteral("Errors 1  Warnings 1  Boxes 1")},

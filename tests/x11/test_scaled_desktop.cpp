@@ -104,6 +104,25 @@ private slots:
 
     // First start: one pixel up and left of the corner, the top snapped onto the work area's, the
     // five others below, each touching the one above.
+    // Before a window exists its place in the server's pixels is worked out as the toolkit will
+    // work it out, and a place for its frame given before the frame is known lands as near as
+    // the toolkit's pixels allow: exactly, for one they can hold.
+    void aWindowNotYetCreatedIsPlacedAsTheToolkitPlacesIt() {
+        const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+        const QPoint device = QPoint(97, 65) * scale;
+        QWidget window;
+        window.setGeometry(QRect(QPoint(97, 65), QSize(131, 47)));
+        const QRect expected = DeviceGeometry(&window);
+        QCOMPARE(expected, QRect(device, QSize(131, 47) * scale));
+        QWidget moved;
+        moved.resize(131, 47);
+        QCOMPARE(MoveOuterTo(&moved, device, QMargins()), !DesktopScaled());
+        window.winId();
+        moved.winId();
+        QCOMPARE(window.windowHandle()->handle()->geometry(), expected);
+        QCOMPARE(moved.windowHandle()->handle()->geometry().topLeft(), device);
+    }
+
     void theColumnTouchesExactly() {
         ProgramFixture program({.realScreen = true});
         const QList<TStdForm*> windows = RegisteredWindows();
