@@ -147,11 +147,15 @@ start_desktop() {
     # shellcheck disable=SC2086 # one argument per bar
     "$panel" $bars &
     panel_pid=$!
+    # The scale a test sets for its own program is not the desktop's: KWin, itself a Qt program,
+    # would lay the screen out at that scale.
+    local unscaled=(env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING
+        -u QT_FONT_DPI)
     case "$wm" in
-    openbox) openbox --config-file "$workdir/rc.xml" >"$workdir/wm.log" 2>&1 & ;;
-    xfwm4) dbus-run-session -- xfwm4 --compositor=off >"$workdir/wm.log" 2>&1 & ;;
-    mutter) dbus-run-session -- mutter --x11 --replace >"$workdir/wm.log" 2>&1 & ;;
-    kwin) dbus-run-session -- kwin_x11 --replace >"$workdir/wm.log" 2>&1 & ;;
+    openbox) "${unscaled[@]}" openbox --config-file "$workdir/rc.xml" >"$workdir/wm.log" 2>&1 & ;;
+    xfwm4) "${unscaled[@]}" dbus-run-session -- xfwm4 --compositor=off >"$workdir/wm.log" 2>&1 & ;;
+    mutter) "${unscaled[@]}" dbus-run-session -- mutter --x11 --replace >"$workdir/wm.log" 2>&1 & ;;
+    kwin) "${unscaled[@]}" dbus-run-session -- kwin_x11 --replace >"$workdir/wm.log" 2>&1 & ;;
     esac
     wm_pid=$!
     # A loaded machine can take a while to start a window manager; the tests mean nothing
