@@ -30,6 +30,10 @@ constexpr int WorkLeft = 60;
 constexpr int WorkRight = 2500;
 constexpr int WorkBottom = 1570;
 
+QRect WorkArea() {
+    return {WorkLeft, 0, WorkRight - WorkLeft, WorkBottom};
+}
+
 // A button window's outer rectangle on the server: its client area and the frame the window
 // manager put around it.
 QRect ServerOuterRect(const XServer& x, const QWidget* w) {
@@ -109,8 +113,8 @@ private slots:
         const QList<TStdForm*> windows = RegisteredWindows();
         QTRY_VERIFY_WITH_TIMEOUT(Settled(x, windows), Timeout);
         const QRect main = ServerOuterRect(x, MainForm);
-        QCOMPARE(main.topLeft(),
-                 ManagerKeepsWindowsInTheWorkArea() ? QPoint(WorkLeft, 0) : QPoint(-1, 0));
+        QVERIFY2(AllowedPlaces(QPoint(-1, 0), main.size(), WorkArea()).contains(main.topLeft()),
+                 qPrintable(QStringLiteral("at %1,%2").arg(main.x()).arg(main.y())));
         for (int n = 1; n < windows.size(); ++n) {
             QCOMPARE(ServerOuterRect(x, windows.at(n)), main.translated(0, n * main.height()));
         }
@@ -231,8 +235,10 @@ private slots:
             ProgramFixture program({.settingsText = settings, .realScreen = true});
             const QList<TStdForm*> windows = RegisteredWindows();
             QTRY_VERIFY_WITH_TIMEOUT(Settled(x, windows), Timeout);
-            QCOMPARE(ServerOuterRect(x, MainForm).topLeft(),
-                     ManagerKeepsWindowsInTheWorkArea() ? QPoint(WorkLeft, 301) : QPoint(-20, 301));
+            const QRect main = ServerOuterRect(x, MainForm);
+            QVERIFY2(
+                AllowedPlaces(QPoint(-20, 301), main.size(), WorkArea()).contains(main.topLeft()),
+                qPrintable(QStringLiteral("at %1,%2").arg(main.x()).arg(main.y())));
             program.Finish();
             settings = program.SettingsText();
             QCOMPARE(StoredPositions(settings), stored);

@@ -64,7 +64,14 @@ class TwoMonitorsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QCOMPARE(QGuiApplication::screens().size(), 2); }
+    void initTestCase() {
+        // The virtual server has one output; the monitors are set on it with xrandr, and xfwm4
+        // takes only the output's own (the left one) and keeps every window on it.
+        if (qEnvironmentVariable("TESSARO_TEST_WM") == QLatin1String("xfwm4")) {
+            QSKIP("xfwm4 sees one monitor of the test desktop's two");
+        }
+        QCOMPARE(QGuiApplication::screens().size(), 2);
+    }
 
     void eachMonitorHasItsOwnWorkArea() {
         ProgramFixture program({.realScreen = true});
@@ -177,17 +184,11 @@ private slots:
                                     QString::number(place.x() + start.x()),
                                     QString::number(place.y() + start.y())}),
                  0);
-        // A window manager that keeps windows in the work area moves one put under a bar out.
         const QRect workArea =
             place.x() < 1280 ? QRect(60, 0, 1220, 770) : QRect(1280, 0, 1280, 770);
-        QRect ends(place + expected, outer);
-        if (ManagerKeepsWindowsInTheWorkArea()) {
-            ends.moveLeft(
-                std::clamp(ends.left(), workArea.left(), workArea.right() + 1 - ends.width()));
-            ends.moveTop(
-                std::clamp(ends.top(), workArea.top(), workArea.bottom() + 1 - ends.height()));
-        }
-        QTRY_COMPARE(window->pos(), ends.topLeft());
+        const QList<QPoint> allowed = AllowedPlaces(place + expected, outer, workArea);
+        QTRY_VERIFY2(allowed.contains(window->pos()),
+                     qPrintable(QStringLiteral("at %1,%2").arg(window->x()).arg(window->y())));
     }
 
     void storedPositionsOnEitherMonitorComeBack() {
@@ -237,17 +238,19 @@ private slots:
         ProgramFixture program({.realScreen = true});
         // As on a single screen: one pixel up and left of the primary's corner, where the top
         // snaps onto the work area's and, on the right monitor, the left edge too.
-        // A window manager that keeps windows in the work area moves it onto the bar's edge.
-        const QPoint corner = RightIsPrimary()                     ? QPoint(1280, 0)
-                              : ManagerKeepsWindowsInTheWorkArea() ? QPoint(60, 0)
-                                                                   : QPoint(-1, 0);
-        QTRY_COMPARE(MainForm->pos(), corner);
+        const QPoint corner = RightIsPrimary() ? QPoint(1280, 0) : QPoint(-1, 0);
+        const QList<QPoint> allowed =
+            AllowedPlaces(corner, MainForm->frameGeometry().size(),
+                          RightIsPrimary() ? QRect(1280, 0, 1280, 770) : QRect(60, 0, 1220, 770));
+        QTRY_VERIFY2(allowed.contains(MainForm->pos()),
+                     qPrintable(QStringLiteral("at %1,%2").arg(MainForm->x()).arg(MainForm->y())));
+        const QPoint top = MainForm->pos();
         const QRect primary = QGuiApplication::primaryScreen()->geometry();
         const int height = MainForm->frameGeometry().height();
         QCOMPARE(height, x.OuterRect(Id(MainForm)).height());
         for (int n = 0; n < 5; ++n) {
             const TStdForm* sub = MainForm->SubForms.Items(n);
-            QCOMPARE(sub->pos(), corner + QPoint(0, (n + 1) * height));
+            QCOMPARE(sub->pos(), top + QPoint(0, (n + 1) * height));
             QVERIFY(primary.intersects(sub->frameGeometry()));
         }
     }

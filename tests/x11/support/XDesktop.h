@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QMargins>
 #include <QProcess>
 #include <QRect>
@@ -151,13 +152,21 @@ private:
     xcb_connection_t* connection_;
 };
 
-// Whether the window manager keeps every window out from under the panels and wholly on the
-// screen, moving one the program or another client places there into the work area (xfwm4, mutter
-// and KWin), rather than leave it where it was put (openbox). The program cannot change it: it
-// keeps such a window where the window manager has it, and saves the place it was given.
-inline bool ManagerKeepsWindowsInTheWorkArea() {
-    return qEnvironmentVariable("TESSARO_TEST_WM", QStringLiteral("openbox")) !=
-           QLatin1String("openbox");
+// Where a window the program or another client puts at `asked` may stand: there, or moved wholly
+// into the work area. xfwm4, mutter and KWin may keep windows out from under the panels and on
+// the screen (whether they do depends on how the window came there: xfwm4 leaves a window the
+// program places before it is shown on a scaled desktop); openbox leaves every window where it was
+// put. The program cannot change it: it keeps a window where the window manager has it, and saves
+// the place it was given.
+inline QList<QPoint> AllowedPlaces(QPoint asked, QSize outer, const QRect& workArea) {
+    if (qEnvironmentVariable("TESSARO_TEST_WM", QStringLiteral("openbox")) ==
+        QLatin1String("openbox")) {
+        return {asked};
+    }
+    const QPoint inside(
+        std::clamp(asked.x(), workArea.left(), workArea.right() + 1 - outer.width()),
+        std::clamp(asked.y(), workArea.top(), workArea.bottom() + 1 - outer.height()));
+    return inside == asked ? QList<QPoint>{asked} : QList<QPoint>{asked, inside};
 }
 
 // The window's X window now: Qt may re-create it (after a stay-on-top change, at its next showing)
