@@ -341,7 +341,8 @@ private slots:
 
         // The window manager starts a move at the first motion after the press, then follows.
         const QPoint client = x.Position(Id(second));
-        const QPoint caption = client + QPoint(second->width() / 2, -10);
+        const QMargins frame = x.FrameExtents(Id(second));
+        const QPoint caption = client + QPoint(second->width() / 2, -frame.top() / 2);
         QVERIFY(MovePointer(caption));
         QVERIFY(Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
         QVERIFY(MovePointer(caption + QPoint(0, 10)));
@@ -354,7 +355,6 @@ private slots:
         // Qt takes a focus loss as final when no focus comes back within 100 ms.
         QTest::qWait(300);
         QVERIFY(Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
-        const QMargins frame = x.FrameExtents(Id(second));
         QTRY_COMPARE_WITH_TIMEOUT(
             second->pos(), client + QPoint(0, 120) - QPoint(frame.left(), frame.top()), Timeout);
 
