@@ -149,8 +149,11 @@ start_desktop() {
     panel_pid=$!
     # The scale a test sets for its own program is not the desktop's: KWin, itself a Qt program,
     # would lay the screen out at that scale.
-    local unscaled=(env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_ENABLE_HIGHDPI_SCALING
-        -u QT_FONT_DPI)
+    # In a process group of its own, so that the whole manager, its session bus included, ends
+    # before the server: KWin that loses its server starts itself again, on whatever server comes
+    # next under the same display number.
+    local unscaled=(setsid env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS
+        -u QT_ENABLE_HIGHDPI_SCALING -u QT_FONT_DPI)
     case "$wm" in
     openbox) "${unscaled[@]}" openbox --config-file "$workdir/rc.xml" >"$workdir/wm.log" 2>&1 & ;;
     xfwm4) "${unscaled[@]}" dbus-run-session -- xfwm4 --compositor=off >"$workdir/wm.log" 2>&1 & ;;
@@ -171,7 +174,16 @@ start_desktop() {
 }
 
 stop_desktop() {
-    for pid in ${wm_pid:-} ${panel_pid:-} ${xvfb_pid:-}; do
+    if [ -n "${wm_pid:-}" ]; then
+        kill -- "-$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
+        # The group's last processes, ended before the server goes.
+        for _ in $(seq 50); do
+            kill -0 -- "-$wm_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+    fi
+    for pid in ${panel_pid:-} ${xvfb_pid:-}; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
