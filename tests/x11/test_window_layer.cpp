@@ -5,6 +5,7 @@
 #include "XDesktop.h"
 
 #include <QMessageBox>
+#include <QScreen>
 #include <algorithm>
 
 namespace {
@@ -199,9 +200,13 @@ private:
         return order;
     }
 
-    // The window as it stands on the server: its outermost ring of client pixels, as it drew
-    // them (a compositing window manager blends a translucent window with what lies below).
-    QString RingOnScreen(const QWidget* w) const { return RingColor(x.Image(Id(w)), 0); }
+    // The window as it stands on the screen: its outermost ring of client pixels. A compositing
+    // window manager blends a translucent window with what lies below: there, the pixels the
+    // window drew.
+    QString RingOnScreen(QWidget* w) const {
+        return RingColor(
+            x.Compositing() ? x.Image(Id(w)) : w->screen()->grabWindow(w->winId()).toImage(), 0);
+    }
 
     XServer x;
 };

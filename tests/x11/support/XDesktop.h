@@ -128,6 +128,15 @@ public:
         return QRect(Position(window), Size(window)).marginsAdded(FrameExtents(window));
     }
 
+    // Whether a compositing manager draws the screen (owns _NET_WM_CM_S0).
+    bool Compositing() const {
+        std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&free)> reply(
+            xcb_get_selection_owner_reply(
+                connection_, xcb_get_selection_owner(connection_, Atom("_NET_WM_CM_S0")), nullptr),
+            &free);
+        return reply && reply->owner != XCB_WINDOW_NONE;
+    }
+
     // The window's own pixels: what it drew, whether or not a compositing window manager blends
     // it with what lies below on the screen (as it does a translucent window).
     QImage Image(xcb_window_t window) const {
