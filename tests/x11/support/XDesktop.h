@@ -153,7 +153,7 @@ public:
             return {};
         }
         return QImage(xcb_get_image_data(reply.get()), size.width(), size.height(),
-                      size.width() * 4, QImage::Format_RGB32)
+                      static_cast<qsizetype>(size.width()) * 4, QImage::Format_RGB32)
             .copy();
     }
 
