@@ -3,7 +3,8 @@
 # Checks the sources with the lint gate (scripts/lint.sh), then builds Tessaro and runs every test:
 # the unit and offscreen window tests under AddressSanitizer and UndefinedBehaviorSanitizer, the
 # unit tests under ThreadSanitizer, then the whole suite (unit, window, X11 and end-to-end) on a
-# virtual X server with openbox, then the fuzz targets for a bounded time (TESSARO_FUZZ_SECONDS
+# virtual X server with openbox, then the X11 window tests and the window end-to-end tests under
+# xfwm4, mutter and KWin, then the fuzz targets for a bounded time (TESSARO_FUZZ_SECONDS
 # each, default 60; 0 skips them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,5 +29,27 @@ ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 300 \
 cmake --preset ci >/dev/null
 cmake --build build/ci -j "$jobs"
 scripts/with-desktop.sh ctest --test-dir build/ci --output-on-failure -j "$jobs" "$@"
+
+# The X11 window tests and the end-to-end tests that activate, stack or drag windows again under
+# the window managers of XFCE, GNOME and KDE (test_window_managers_<wm> has run under each
+# already); left out when the command line chose the tests. Left out under a manager too: tests
+# that still fail there for a fault of the program (README, "Build and run every test").
+window_e2e='^e2e_(arrow_keys_and_enter|stay_on_top_and_translucency|termination_during_a_drag)$'
+if [ $# -eq 0 ]; then
+    for wm in xfwm4 mutter kwin; do
+        failing_x11='^test_window_managers_'
+        failing_e2e='^$'
+        if [ "$wm" = kwin ]; then
+            # KWin does not follow a caption drag the tests make with the X test extension, and
+            # on a scaled desktop saves windows where KWin moved them at start-up.
+            failing_x11+='|^test_modal_layers$|^test_scaled_desktop_(1_5|2|xft_dpi_192)$'
+            failing_e2e='^e2e_termination_during_a_drag$'
+        fi
+        scripts/with-desktop.sh --wm "$wm" ctest --test-dir build/ci --output-on-failure \
+            -j "$jobs" -L x11 -E "$failing_x11"
+        scripts/with-desktop.sh --wm "$wm" ctest --test-dir build/ci --output-on-failure \
+            -R "$window_e2e" -E "$failing_e2e"
+    done
+fi
 
 fuzz/run.sh

@@ -147,11 +147,18 @@ start_desktop() {
     # shellcheck disable=SC2086 # one argument per bar
     "$panel" $bars &
     panel_pid=$!
+    # The scale a test sets for its own program is not the desktop's: KWin, itself a Qt program,
+    # would lay the screen out at that scale.
+    # In a process group of its own, so that the whole manager, its session bus included, ends
+    # before the server: KWin that loses its server starts itself again, on whatever server comes
+    # next under the same display number.
+    local unscaled=(setsid env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS
+        -u QT_ENABLE_HIGHDPI_SCALING -u QT_FONT_DPI)
     case "$wm" in
-    openbox) openbox --config-file "$workdir/rc.xml" >"$workdir/wm.log" 2>&1 & ;;
-    xfwm4) dbus-run-session -- xfwm4 --compositor=off >"$workdir/wm.log" 2>&1 & ;;
-    mutter) dbus-run-session -- mutter --x11 --replace >"$workdir/wm.log" 2>&1 & ;;
-    kwin) dbus-run-session -- kwin_x11 --replace >"$workdir/wm.log" 2>&1 & ;;
+    openbox) "${unscaled[@]}" openbox --config-file "$workdir/rc.xml" >"$workdir/wm.log" 2>&1 & ;;
+    xfwm4) "${unscaled[@]}" dbus-run-session -- xfwm4 --compositor=off >"$workdir/wm.log" 2>&1 & ;;
+    mutter) "${unscaled[@]}" dbus-run-session -- mutter --x11 --replace >"$workdir/wm.log" 2>&1 & ;;
+    kwin) "${unscaled[@]}" dbus-run-session -- kwin_x11 --replace >"$workdir/wm.log" 2>&1 & ;;
     esac
     wm_pid=$!
     # A loaded machine can take a while to start a window manager; the tests mean nothing
@@ -167,7 +174,16 @@ start_desktop() {
 }
 
 stop_desktop() {
-    for pid in ${wm_pid:-} ${panel_pid:-} ${xvfb_pid:-}; do
+    if [ -n "${wm_pid:-}" ]; then
+        kill -- "-$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
+        # The group's last processes, ended before the server goes.
+        for _ in $(seq 50); do
+            kill -0 -- "-$wm_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+    fi
+    for pid in ${panel_pid:-} ${xvfb_pid:-}; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done

@@ -89,6 +89,13 @@ def work_area():
     return tuple(int(v) for v in root_property("_NET_WORKAREA")[:4])
 
 
+def column_left():
+    """Where the default column of windows stands: at -1, one pixel left of the screen, or at the
+    bar's edge under a window manager that keeps windows out from under the bars and wholly on the
+    screen (xfwm4, mutter and KWin; openbox leaves them where the program puts them)."""
+    return -1 if os.environ.get("TESSARO_TEST_WM", "openbox") == "openbox" else work_area()[0]
+
+
 def active_window():
     """The window the window manager holds active, as a number (0 when there is none)."""
     values = root_property("_NET_ACTIVE_WINDOW")

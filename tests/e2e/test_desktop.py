@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
-"""End-to-end tests of the real program on an X server with the openbox window manager, driven
-from outside as a user would. Run under scripts/with-desktop.sh, whose openbox reserves a 60-pixel
-bar on the left and a 30-pixel bar at the bottom: the work area is 60,0 1220x770.
+"""End-to-end tests of the real program on an X server with a window manager (openbox, or the one
+TESSARO_TEST_WM names), driven from outside as a user would. Run under scripts/with-desktop.sh,
+whose panel reserves a 60-pixel bar on the left and a 30-pixel bar at the bottom: the work area is
+60,0 1220x770.
 
 The program under test and the drag source are named by the environment variables
 TESSARO_E2E_PROGRAM and TESSARO_E2E_DRAG_SOURCE. Without an X display the tests are skipped
@@ -18,8 +19,9 @@ import unittest
 from pathlib import Path
 
 from desktop import (DragSource, Recorder, Screenshot, Tessaro, Unwritable, active_window,
-                     main_section, managed_windows, missing_tools, settings_file, stacking_order,
-                     titled_window, wait_equal, wait_until, window_section, work_area, xdotool)
+                     column_left, main_section, managed_windows, missing_tools, settings_file,
+                     stacking_order, titled_window, wait_equal, wait_until, window_section,
+                     work_area, xdotool)
 
 OPAQUE = "0xffffffff"
 TRANSLUCENT = "0x7f7f7f7f"  # level 127 of 255
@@ -94,8 +96,9 @@ class DesktopTest(unittest.TestCase):
         height = top + 50 + bottom
         # The main window's default place is -1,-1: 61 pixels left of the work area's left edge,
         # too far to snap, and 1 pixel above its top edge, which it snaps onto. The secondary
-        # windows stand below it, each touching the one above.
-        column = [(-1, n * height) for n in range(6)]
+        # windows stand below it, each touching the one above. A window manager that keeps windows
+        # out from under the bars shows the column at the bar's edge; the file keeps -1.
+        column = [(column_left(), n * height) for n in range(6)]
         wait_equal(lambda: sorted((w.frame_position() for w in windows), key=lambda p: p[1]),
                    column, "the default column of windows")
         return sorted(windows, key=lambda w: w.frame_position()[1]), height
@@ -337,9 +340,10 @@ class DesktopTest(unittest.TestCase):
         self.program.start(windows=5)
         windows = self.program.windows()
         wait_equal(lambda: sorted(w.frame_position() for w in windows),
-                   sorted([(-1, 0), (-1, height), (-1, 2 * height), (400, 300), (60, 400)]),
+                   sorted([(column_left(), 0), (column_left(), height),
+                           (column_left(), 2 * height), (400, 300), (60, 400)]),
                    "the five shown windows at their saved places")
-        restarted_main = next(w for w in windows if w.frame_position() == (-1, 0))
+        restarted_main = next(w for w in windows if w.frame_position() == (column_left(), 0))
         restarted_main.close()
         self.assertEqual(self.program.wait_for_exit(), 0)
         # Nothing changed, so nothing is written: the file is as the first run left it (the default

@@ -235,10 +235,19 @@ private slots:
         TStdForm* first = windows.at(1);
         QVERIFY(Activate(first));
 
+        bool offered = true;
         const bool opened = WhileModalOpen(
             [first] { first->MenuItemWholeConfig->trigger(); },
             [&](QWidget* dialog) {
                 ExpectOnTopAndFocused(dialog, first);
+                // Some window managers (mutter) never minimise a dialog.
+                const auto actions = x.Property(Id(dialog), "_NET_WM_ALLOWED_ACTIONS");
+                offered =
+                    !actions || std::find(actions->begin(), actions->end(),
+                                          x.Atom("_NET_WM_ACTION_MINIMIZE")) != actions->end();
+                if (!offered) {
+                    return;
+                }
                 QSignalSpy states(dialog->windowHandle(), &QWindow::windowStateChanged);
                 QVERIFY(Xdotool({QStringLiteral("windowminimize"), QString::number(Id(dialog))}));
                 QTRY_VERIFY_WITH_TIMEOUT(
@@ -254,6 +263,9 @@ private slots:
                 ExpectOnTopAndFocused(dialog, first);
             });
         QVERIFY(opened);
+        if (!offered) {
+            QSKIP("the window manager does not minimise a dialog");
+        }
     }
 
     // The log viewer is an ordinary window: another application activated over it covers it,
@@ -329,7 +341,8 @@ private slots:
 
         // The window manager starts a move at the first motion after the press, then follows.
         const QPoint client = x.Position(Id(second));
-        const QPoint caption = client + QPoint(second->width() / 2, -10);
+        const QMargins frame = x.FrameExtents(Id(second));
+        const QPoint caption = client + QPoint(second->width() / 2, -frame.top() / 2);
         QVERIFY(MovePointer(caption));
         QVERIFY(Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
         QVERIFY(MovePointer(caption + QPoint(0, 10)));
@@ -342,7 +355,8 @@ private slots:
         // Qt takes a focus loss as final when no focus comes back within 100 ms.
         QTest::qWait(300);
         QVERIFY(Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
-        QTRY_COMPARE_WITH_TIMEOUT(second->pos(), client + QPoint(0, 120) - QPoint(1, 20), Timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            second->pos(), client + QPoint(0, 120) - QPoint(frame.left(), frame.top()), Timeout);
 
         for (const QList<QVariant>& args : states) {
             QVERIFY(args.at(0).value<Qt::ApplicationState>() != Qt::ApplicationInactive);
@@ -372,8 +386,8 @@ private slots:
 
 private:
     [[nodiscard]] static bool MovePointer(QPoint to) {
-        return Xdotool(
-            {QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
+        return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                        QString::number(to.x()), QString::number(to.y())});
     }
 
     // The real message boxes instead of the fixture's recording ones, until the test's end.
@@ -480,8 +494,7 @@ private:
             QCOMPARE(x.Property(Id(w), "WM_TRANSIENT_FOR"),
                      std::optional(std::vector<uint32_t>{Id(owner)}));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(x.Property(x.Root(), "_NET_ACTIVE_WINDOW"),
-                                  std::optional(std::vector<uint32_t>{Id(w)}), Timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(x.ActiveWindow(), Id(w), Timeout);
         QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), Timeout);
     }
 

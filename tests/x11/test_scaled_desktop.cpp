@@ -18,11 +18,11 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <qpa/qplatformwindow.h>
 
-// A 2560 x 1600 screen under openbox (60 px left bar, 30 px bottom panel), run at several scales
-// (QT_SCALE_FACTOR, or Xft.dpi with the toolkit's own scaling). The frame openbox draws is not
-// scaled (1, 1, 20, 1 of the server's pixels), so at 150 % and 200 % the windows' outer sizes are
-// fractions of the toolkit's pixels; everything here is checked in the server's own pixels, as
-// another X client sees the windows.
+// A 2560 x 1600 screen under a window manager (60 px left bar, 30 px bottom panel), run at several
+// scales (QT_SCALE_FACTOR, or Xft.dpi with the toolkit's own scaling). The frame the window manager
+// draws is not scaled (openbox's is 1, 1, 20, 1 of the server's pixels), so at 150 % and 200 % the
+// windows' outer sizes are fractions of the toolkit's pixels; everything here is checked in the
+// server's own pixels, as another X client sees the windows.
 namespace {
 
 constexpr int WorkLeft = 60;
@@ -30,8 +30,12 @@ constexpr int WorkLeft = 60;
 constexpr int WorkRight = 2500;
 constexpr int WorkBottom = 1570;
 
-// A button window's outer rectangle on the server: its client area and the frame openbox put
-// around it.
+QRect WorkArea() {
+    return {WorkLeft, 0, WorkRight - WorkLeft, WorkBottom};
+}
+
+// A button window's outer rectangle on the server: its client area and the frame the window
+// manager put around it.
 QRect ServerOuterRect(const XServer& x, const QWidget* w) {
     const auto extents = x.Property(Id(w), "_NET_FRAME_EXTENTS");
     if (!extents || extents->size() != 4) {
@@ -128,7 +132,8 @@ private slots:
         const QList<TStdForm*> windows = RegisteredWindows();
         QTRY_VERIFY_WITH_TIMEOUT(Settled(x, windows), Timeout);
         const QRect main = ServerOuterRect(x, MainForm);
-        QCOMPARE(main.topLeft(), QPoint(-1, 0));
+        QVERIFY2(AllowedPlaces(QPoint(-1, 0), main.size(), WorkArea()).contains(main.topLeft()),
+                 qPrintable(QStringLiteral("at %1,%2").arg(main.x()).arg(main.y())));
         for (int n = 1; n < windows.size(); ++n) {
             QCOMPARE(ServerOuterRect(x, windows.at(n)), main.translated(0, n * main.height()));
         }
@@ -249,7 +254,10 @@ private slots:
             ProgramFixture program({.settingsText = settings, .realScreen = true});
             const QList<TStdForm*> windows = RegisteredWindows();
             QTRY_VERIFY_WITH_TIMEOUT(Settled(x, windows), Timeout);
-            QCOMPARE(ServerOuterRect(x, MainForm).topLeft(), QPoint(-20, 301));
+            const QRect main = ServerOuterRect(x, MainForm);
+            QVERIFY2(
+                AllowedPlaces(QPoint(-20, 301), main.size(), WorkArea()).contains(main.topLeft()),
+                qPrintable(QStringLiteral("at %1,%2").arg(main.x()).arg(main.y())));
             program.Finish();
             settings = program.SettingsText();
             QCOMPARE(StoredPositions(settings), stored);
@@ -257,18 +265,30 @@ private slots:
     }
 
     void aFileFromAnotherScaleKeepsTheWindowsApartAndOnTheScreen_data() {
-        QTest::addColumn<QString>("settings");
-        // As closed at 100 %: a column at the bar (71 px apart), a window at the right edge and
-        // one at the panel's edge, each 117 x 71.
-        QTest::newRow("written at 100 %")
-            << Positions({{60, 0}, {60, 71}, {60, 142}, {60, 213}, {2383, 300}, {900, 1499}});
-        // As closed at 200 %: the same windows 232 x 121.
-        QTest::newRow("written at 200 %")
-            << Positions({{60, 0}, {60, 121}, {60, 242}, {60, 363}, {2268, 300}, {900, 1449}});
+        QTest::addColumn<int>("scale");
+        QTest::newRow("written at 100 %") << 1;
+        QTest::newRow("written at 200 %") << 2;
     }
 
     void aFileFromAnotherScaleKeepsTheWindowsApartAndOnTheScreen() {
-        QFETCH(QString, settings);
+        QFETCH(int, scale);
+        // As closed at that scale: a column at the bar, a window at the right edge and one at the
+        // panel's edge, each of the outer size it had there (117 x 71 at 100 % in openbox's frame,
+        // which is not scaled).
+        QMargins frame;
+        {
+            ProgramFixture probe({.realScreen = true});
+            QTRY_VERIFY_WITH_TIMEOUT(!x.FrameExtents(Id(MainForm)).isNull(), Timeout);
+            frame = x.FrameExtents(Id(MainForm));
+        }
+        const int width = 115 * scale + frame.left() + frame.right();
+        const int height = 50 * scale + frame.top() + frame.bottom();
+        const QString settings = Positions({{WorkLeft, 0},
+                                            {WorkLeft, height},
+                                            {WorkLeft, 2 * height},
+                                            {WorkLeft, 3 * height},
+                                            {WorkRight - width, 300},
+                                            {900, WorkBottom - height}});
         ProgramFixture program({.settingsText = settings, .realScreen = true});
         const QList<TStdForm*> windows = RegisteredWindows();
         QTRY_VERIFY_WITH_TIMEOUT(Settled(x, windows), Timeout);

@@ -58,7 +58,8 @@ private slots:
         TStdForm* moved = MainForm->SubForms.Items(2);
         QVERIFY(!hidden->isVisible());
         const QRect attracting = hidden->OuterRect();
-        QCOMPARE(attracting, QRect(700, 350, 117, MainForm->frameGeometry().height()));
+        // The outer size the others have under this window manager's frame.
+        QCOMPARE(attracting, QRect(QPoint(700, 350), MainForm->frameGeometry().size()));
         const int height = moved->frameGeometry().height();
         const QPoint touching =
             side == "below"   ? attracting.topLeft() + QPoint(0, attracting.height())

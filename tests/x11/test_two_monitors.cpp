@@ -11,9 +11,10 @@
 #include <QProcess>
 #include <QScreen>
 #include <QtTest>
+#include <algorithm>
 
-// Two 1280 x 800 monitors side by side under openbox, whose 60 px left bar lies on the left
-// monitor and whose 30 px bottom bar runs under both; run once with each monitor primary.
+// Two 1280 x 800 monitors side by side under a window manager, whose 60 px left bar lies on the
+// left monitor and whose 30 px bottom bar runs under both; run once with each monitor primary.
 namespace {
 
 const Monitor LeftMonitor{{0, 0, 1280, 800}, {60, 0, 1220, 770}};
@@ -63,7 +64,14 @@ class TwoMonitorsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QCOMPARE(QGuiApplication::screens().size(), 2); }
+    void initTestCase() {
+        // The virtual server has one output; the monitors are set on it with xrandr, and xfwm4
+        // takes only the output's own (the left one) and keeps every window on it.
+        if (qEnvironmentVariable("TESSARO_TEST_WM") == QLatin1String("xfwm4")) {
+            QSKIP("xfwm4 sees one monitor of the test desktop's two");
+        }
+        QCOMPARE(QGuiApplication::screens().size(), 2);
+    }
 
     void eachMonitorHasItsOwnWorkArea() {
         ProgramFixture program({.realScreen = true});
@@ -130,38 +138,68 @@ private slots:
     }
 
     void snapsToTheMonitorItIsOn_data() {
+        // Where the window ends: a point of the desktop less the window's outer size as many
+        // times as sizes says (its right or bottom edge against that point), plus `expected`; it
+        // starts `start` away from that. Outer sizes differ between window managers' frames.
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<QPoint>("sizes");
         QTest::addColumn<QPoint>("start");
         QTest::addColumn<QPoint>("expected");
-        // A window's frame is 117 x 71.
-        QTest::newRow("left bar's edge") << QPoint(64, 300) << QPoint(60, 300);
-        QTest::newRow("under the left bar stays") << QPoint(4, 300) << QPoint(4, 300);
-        QTest::newRow("bottom bar on the left") << QPoint(300, 703) << QPoint(300, 699);
-        QTest::newRow("under the bottom bar stays") << QPoint(300, 726) << QPoint(300, 726);
-        QTest::newRow("right monitor's left edge") << QPoint(1285, 300) << QPoint(1280, 300);
-        QTest::newRow("across the seam, mostly right") << QPoint(1276, 300) << QPoint(1280, 300);
-        QTest::newRow("right monitor's right edge") << QPoint(2440, 300) << QPoint(2443, 300);
-        QTest::newRow("bottom bar on the right") << QPoint(1500, 702) << QPoint(1500, 699);
-        QTest::newRow("right monitor's top") << QPoint(1500, 6) << QPoint(1500, 0);
+        const QPoint none(0, 0);
+        const QPoint wide(1, 0);
+        const QPoint high(0, 1);
+        QTest::newRow("left bar's edge") << QPoint(60, 300) << none << QPoint(4, 0) << none;
+        QTest::newRow("under the left bar stays")
+            << QPoint(0, 300) << none << QPoint(4, 0) << QPoint(4, 0);
+        QTest::newRow("bottom bar on the left") << QPoint(300, 770) << high << QPoint(0, 4) << none;
+        // Three pixels above the screen's bottom edge, wholly on the screen.
+        QTest::newRow("under the bottom bar stays")
+            << QPoint(300, 800) << high << QPoint(0, -3) << QPoint(0, -3);
+        QTest::newRow("right monitor's left edge")
+            << QPoint(1280, 300) << none << QPoint(5, 0) << none;
+        QTest::newRow("across the seam, mostly right")
+            << QPoint(1280, 300) << none << QPoint(-4, 0) << none;
+        QTest::newRow("right monitor's right edge")
+            << QPoint(2560, 300) << wide << QPoint(-3, 0) << none;
+        QTest::newRow("bottom bar on the right")
+            << QPoint(1500, 770) << high << QPoint(0, 3) << none;
+        QTest::newRow("right monitor's top") << QPoint(1500, 0) << none << QPoint(0, 6) << none;
     }
 
     void snapsToTheMonitorItIsOn() {
+        QFETCH(QPoint, point);
+        QFETCH(QPoint, sizes);
         QFETCH(QPoint, start);
         QFETCH(QPoint, expected);
         ProgramFixture program({.realScreen = true});
         TStdForm* window = MainForm->SubForms.Items(2);
-        QCOMPARE(window->frameGeometry().size(), QSize(117, 71));
+        // The frame the program knows is the one the window manager drew.
+        QTRY_COMPARE(window->frameGeometry(), x.OuterRect(Id(window)));
+        const QSize outer = window->frameGeometry().size();
+        const QPoint place = point - QPoint(sizes.x() * outer.width(), sizes.y() * outer.height());
         // Moved by another program, through the window manager, as a user's drag would.
         QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
                                    {QStringLiteral("windowmove"), QStringLiteral("--sync"),
-                                    QString::number(window->winId()), QString::number(start.x()),
-                                    QString::number(start.y())}),
+                                    QString::number(window->winId()),
+                                    QString::number(place.x() + start.x()),
+                                    QString::number(place.y() + start.y())}),
                  0);
-        QTRY_COMPARE(window->pos(), expected);
+        const QRect workArea =
+            place.x() < 1280 ? QRect(60, 0, 1220, 770) : QRect(1280, 0, 1280, 770);
+        const QList<QPoint> allowed = AllowedPlaces(place + expected, outer, workArea);
+        QTRY_VERIFY2(allowed.contains(window->pos()),
+                     qPrintable(QStringLiteral("at %1,%2").arg(window->x()).arg(window->y())));
     }
 
     void storedPositionsOnEitherMonitorComeBack() {
-        const QList<QPoint> stored = {{1600, 300}, {2000, 100}, {300, 300},
-                                      {700, 500},  {2443, 500}, {1290, 600}};
+        // One at the right monitor's right edge (2443 in openbox's frame, 117 pixels wide).
+        int width = 0;
+        {
+            ProgramFixture probe({.realScreen = true});
+            width = MainForm->frameGeometry().width();
+        }
+        const QList<QPoint> stored = {{1600, 300}, {2000, 100},         {300, 300},
+                                      {700, 500},  {2560 - width, 500}, {1290, 600}};
         ProgramFixture program({.settingsText = Positions(stored), .realScreen = true});
         const QList<TStdForm*> windows = RegisteredWindows();
         for (int n = 0; n < windows.size(); ++n) {
@@ -201,11 +239,18 @@ private slots:
         // As on a single screen: one pixel up and left of the primary's corner, where the top
         // snaps onto the work area's and, on the right monitor, the left edge too.
         const QPoint corner = RightIsPrimary() ? QPoint(1280, 0) : QPoint(-1, 0);
-        QTRY_COMPARE(MainForm->pos(), corner);
+        const QList<QPoint> allowed =
+            AllowedPlaces(corner, MainForm->frameGeometry().size(),
+                          RightIsPrimary() ? QRect(1280, 0, 1280, 770) : QRect(60, 0, 1220, 770));
+        QTRY_VERIFY2(allowed.contains(MainForm->pos()),
+                     qPrintable(QStringLiteral("at %1,%2").arg(MainForm->x()).arg(MainForm->y())));
+        const QPoint top = MainForm->pos();
         const QRect primary = QGuiApplication::primaryScreen()->geometry();
+        const int height = MainForm->frameGeometry().height();
+        QCOMPARE(height, x.OuterRect(Id(MainForm)).height());
         for (int n = 0; n < 5; ++n) {
             const TStdForm* sub = MainForm->SubForms.Items(n);
-            QCOMPARE(sub->pos(), corner + QPoint(0, (n + 1) * 71));
+            QCOMPARE(sub->pos(), top + QPoint(0, (n + 1) * height));
             QVERIFY(primary.intersects(sub->frameGeometry()));
         }
     }
@@ -244,21 +289,26 @@ private slots:
         TStdForm* hidden = MainForm->SubForms.Items(4);
         QVERIFY(!hidden->isVisible());
         const QPoint stays = MainForm->SubForms.Items(2)->pos();
+        QTRY_COMPARE(onRight->frameGeometry(), x.OuterRect(Id(onRight)));
+        const int left = 1280 - onRight->frameGeometry().width();
 
         const RightMonitorUnplugged unplugged;
         QVERIFY(unplugged.Done());
         QTRY_COMPARE(QGuiApplication::screens().size(), 1);
         // Wholly in the left monitor's work area, at its right edge.
-        QTRY_COMPARE(onRight->pos(), QPoint(1280 - 117, 300));
-        QTRY_COMPARE(atRightEdge->pos(), QPoint(1280 - 117, 100));
+        QTRY_COMPARE(onRight->pos(), QPoint(left, 300));
+        QTRY_COMPARE(atRightEdge->pos(), QPoint(left, 100));
         // Hidden since start-up, it is given the frame the others have.
-        QTRY_COMPARE(hidden->pos(), QPoint(1280 - 117, 600));
+        QTRY_COMPARE(hidden->pos(), QPoint(left, 600));
         QCOMPARE(MainForm->SubForms.Items(2)->pos(), stays);
 
         program.Finish();
-        QVERIFY(program.SettingsText().contains(QStringLiteral("Left=1163\nTop=300\n")));
-        QVERIFY(program.SettingsText().contains(QStringLiteral("Left=1163\nTop=600\n")));
+        QVERIFY(program.SettingsText().contains(QStringLiteral("Left=%1\nTop=300\n").arg(left)));
+        QVERIFY(program.SettingsText().contains(QStringLiteral("Left=%1\nTop=600\n").arg(left)));
     }
+
+private:
+    XServer x;
 };
 
 QTEST_MAIN(TwoMonitorsTest)

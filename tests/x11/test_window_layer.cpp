@@ -13,9 +13,10 @@ namespace {
 constexpr uint32_t HalfOpaque = 0x7f7f7f7f;
 constexpr uint32_t Opaque = 0xffffffff;
 
-// The window as it stands on the screen: its outermost ring of client pixels.
-QString RingOnScreen(QWidget* w) {
-    return RingColor(w->screen()->grabWindow(w->winId()).toImage(), 0);
+// Whether the window manager stacks a window directly above a sibling when a client asks it
+// (_NET_RESTACK_WINDOW); xfwm4 ignores the request.
+bool ManagerRestacksOnRequest() {
+    return qEnvironmentVariable("TESSARO_TEST_WM") != QLatin1String("xfwm4");
 }
 
 } // namespace
@@ -38,11 +39,15 @@ private slots:
             places << x.Position(Id(w));
         }
 
-        // A window raised by hand goes back into the order main, 1 ... 5.
+        // A window raised by hand goes back into the order main, 1 ... 5, each window stacked
+        // directly above the one before it. xfwm4 takes no such restack from a client (and would
+        // give the focus to a window raised instead): there the order stays as the user left it.
         QVERIFY(Raise(MainForm));
         QTRY_COMPARE_WITH_TIMEOUT(Stacking(windows), (QList<int>{1, 2, 3, 4, 5, 0}), Timeout);
         MainForm->SetStayOnTop(true);
-        QTRY_COMPARE_WITH_TIMEOUT(Stacking(windows), (QList<int>{0, 1, 2, 3, 4, 5}), Timeout);
+        const QList<int> restacked = ManagerRestacksOnRequest() ? QList<int>{0, 1, 2, 3, 4, 5}
+                                                                : QList<int>{1, 2, 3, 4, 5, 0};
+        QTRY_COMPARE_WITH_TIMEOUT(Stacking(windows), restacked, Timeout);
 
         for (const bool flag : {false, true}) {
             MainForm->SetStayOnTop(flag);
@@ -193,6 +198,14 @@ private:
             }
         }
         return order;
+    }
+
+    // The window as it stands on the screen: its outermost ring of client pixels. A compositing
+    // window manager blends a translucent window with what lies below: there, the pixels the
+    // window drew.
+    QString RingOnScreen(QWidget* w) const {
+        return RingColor(
+            x.Compositing() ? x.Image(Id(w)) : w->screen()->grabWindow(w->winId()).toImage(), 0);
     }
 
     XServer x;

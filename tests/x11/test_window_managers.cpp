@@ -19,7 +19,7 @@ private slots:
     // stealing judge by what the user did last.
     void theMainWindowHasTheFocusAfterStartUp() {
         ProgramFixture program({.settingsText = SettingsApart(), .realScreen = true});
-        QTRY_COMPARE_WITH_TIMEOUT(ActiveWindow(), Id(MainForm), Timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(x.ActiveWindow(), Id(MainForm), Timeout);
         QTRY_VERIFY_WITH_TIMEOUT(MainForm->isActiveWindow(), Timeout);
     }
 
@@ -56,7 +56,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(first->Active, Timeout);
         // The program has put its windows back on top by now, and the window manager has done it.
         WaitForWindowManager(other);
-        QCOMPARE(ActiveWindow(), Id(first));
+        QCOMPARE(x.ActiveWindow(), Id(first));
         QVERIFY(first->isActiveWindow());
         for (const TStdForm* w : windows) {
             QCOMPARE(w->Active, w == first);
@@ -104,13 +104,13 @@ private slots:
         TStdForm* dragged = RegisteredWindows().at(2);
         // The drag starts where the window manager has put the window.
         QTRY_VERIFY_WITH_TIMEOUT(Placed(RegisteredWindows()), Timeout);
-        const QRect main = FrameOnScreen(MainForm);
-        const QRect start = FrameOnScreen(dragged);
+        const QRect main = x.OuterRect(Id(MainForm));
+        const QRect start = x.OuterRect(Id(dragged));
         const QPoint snapped =
             target == "main" ? main.bottomLeft() + QPoint(0, 1) : QPoint(60, start.y() + 200);
 
         // The middle of the caption, clear of the buttons at either end.
-        const QPoint grip(35, FrameExtents(dragged).top() / 2);
+        const QPoint grip(35, x.FrameExtents(Id(dragged)).top() / 2);
         const QPoint from = start.topLeft() + grip;
         const QPoint to = snapped + offset + grip;
         QVERIFY(Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
@@ -124,7 +124,7 @@ private slots:
         }
         QVERIFY(Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
 
-        QTRY_COMPARE_WITH_TIMEOUT(FrameOnScreen(dragged).topLeft(), snapped, Timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(x.OuterRect(Id(dragged)).topLeft(), snapped, Timeout);
         QTRY_COMPARE_WITH_TIMEOUT(dragged->frameGeometry().topLeft(), snapped, Timeout);
         program.Finish();
         QCOMPARE(SavedPosition(program.SettingsText(), 2), snapped);
@@ -154,12 +154,6 @@ private slots:
     }
 
 private:
-    // The window the window manager has made active (xfwm4 adds a second value to the property).
-    xcb_window_t ActiveWindow() const {
-        const auto active = x.Property(x.Root(), "_NET_ACTIVE_WINDOW");
-        return active && !active->empty() ? active->front() : xcb_window_t{XCB_WINDOW_NONE};
-    }
-
     // Mapped, where the window manager puts them, and the reports of it handled.
     bool Placed(const QList<TStdForm*>& windows) const {
         return std::all_of(windows.begin(), windows.end(), [this](const TStdForm* w) {
@@ -175,21 +169,6 @@ private:
         const QRegularExpression top(QStringLiteral("^Top=(-?\\d+)$"),
                                      QRegularExpression::MultilineOption);
         return {left.match(section).captured(1).toInt(), top.match(section).captured(1).toInt()};
-    }
-
-    // The frame the window manager put around the window, as it publishes it.
-    QMargins FrameExtents(const QWidget* w) const {
-        const auto extents = x.Property(Id(w), "_NET_FRAME_EXTENTS");
-        if (!extents || extents->size() != 4) {
-            return {};
-        }
-        return {static_cast<int>(extents->at(0)), static_cast<int>(extents->at(2)),
-                static_cast<int>(extents->at(1)), static_cast<int>(extents->at(3))};
-    }
-
-    // Where the window and its frame stand on the screen, as the X server has them.
-    QRect FrameOnScreen(const QWidget* w) const {
-        return QRect(x.Position(Id(w)), x.Size(Id(w))).marginsAdded(FrameExtents(w));
     }
 
     void ExpectAllMapped(const QList<TStdForm*>& windows, const QString& when) const {

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QImage>
+#include <QList>
+#include <QMargins>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -102,9 +106,77 @@ public:
         return reply ? QSize(reply->width, reply->height) : QSize();
     }
 
+    // The window the window manager has made active (xfwm4 adds a second value to the property).
+    xcb_window_t ActiveWindow() const {
+        const auto active = Property(Root(), "_NET_ACTIVE_WINDOW");
+        return active && !active->empty() ? active->front() : xcb_window_t{XCB_WINDOW_NONE};
+    }
+
+    // The frame the window manager drew around the window, as it publishes it; none when it has
+    // published none.
+    QMargins FrameExtents(xcb_window_t window) const {
+        const auto extents = Property(window, "_NET_FRAME_EXTENTS");
+        if (!extents || extents->size() != 4) {
+            return {};
+        }
+        return {static_cast<int>(extents->at(0)), static_cast<int>(extents->at(2)),
+                static_cast<int>(extents->at(1)), static_cast<int>(extents->at(3))};
+    }
+
+    // Where the window and the frame the window manager drew around it stand on the screen.
+    QRect OuterRect(xcb_window_t window) const {
+        return QRect(Position(window), Size(window)).marginsAdded(FrameExtents(window));
+    }
+
+    // Whether a compositing manager draws the screen (owns _NET_WM_CM_S0).
+    bool Compositing() const {
+        std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&free)> reply(
+            xcb_get_selection_owner_reply(
+                connection_, xcb_get_selection_owner(connection_, Atom("_NET_WM_CM_S0")), nullptr),
+            &free);
+        return reply && reply->owner != XCB_WINDOW_NONE;
+    }
+
+    // The window's own pixels: what it drew, whether or not a compositing window manager blends
+    // it with what lies below on the screen (as it does a translucent window).
+    QImage Image(xcb_window_t window) const {
+        const QSize size = Size(window);
+        std::unique_ptr<xcb_get_image_reply_t, decltype(&free)> reply(
+            xcb_get_image_reply(connection_,
+                                xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                              static_cast<uint16_t>(size.width()),
+                                              static_cast<uint16_t>(size.height()), ~0U),
+                                nullptr),
+            &free);
+        if (!reply || (reply->depth != 24 && reply->depth != 32) ||
+            xcb_get_image_data_length(reply.get()) < size.width() * size.height() * 4) {
+            return {};
+        }
+        return QImage(xcb_get_image_data(reply.get()), size.width(), size.height(),
+                      static_cast<qsizetype>(size.width()) * 4, QImage::Format_RGB32)
+            .copy();
+    }
+
 private:
     xcb_connection_t* connection_;
 };
+
+// Where a window the program or another client puts at `asked` may stand: there, or moved wholly
+// into the work area. xfwm4, mutter and KWin may keep windows out from under the panels and on
+// the screen (whether they do depends on how the window came there: xfwm4 leaves a window the
+// program places before it is shown on a scaled desktop); openbox leaves every window where it was
+// put. The program cannot change it: it keeps a window where the window manager has it, and saves
+// the place it was given.
+inline QList<QPoint> AllowedPlaces(QPoint asked, QSize outer, const QRect& workArea) {
+    if (qEnvironmentVariable("TESSARO_TEST_WM", QStringLiteral("openbox")) ==
+        QLatin1String("openbox")) {
+        return {asked};
+    }
+    const QPoint inside(
+        std::clamp(asked.x(), workArea.left(), workArea.right() + 1 - outer.width()),
+        std::clamp(asked.y(), workArea.top(), workArea.bottom() + 1 - outer.height()));
+    return inside == asked ? QList<QPoint>{asked} : QList<QPoint>{asked, inside};
+}
 
 // The window's X window now: Qt may re-create it (after a stay-on-top change, at its next showing)
 // while QWidget::winId() still gives the first one.
