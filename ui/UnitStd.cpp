@@ -213,11 +213,15 @@ TIniSectionWrites TStdForm::SettingsToSave() {
     // (or the file lacks), so that another running copy's changes to the others stay.
     // A window that never got its place (hidden since start-up, a coordinate that failed its
     // test), or that the window manager put elsewhere, keeps the position it was given.
-    const QPoint position = storedPosition_ ? QPoint(storedPosition_->left, storedPosition_->top)
-                            : refusedPlace_ ? *refusedPlace_
-                                            : OuterRect().topLeft();
+    const QPoint position = PlaceToSave();
     return {std::to_string(Index), SectionValues(isVisible(), position.x(), position.y()),
             &storedSection_};
+}
+
+QPoint TStdForm::PlaceToSave() const {
+    return storedPosition_ ? QPoint(storedPosition_->left, storedPosition_->top)
+           : refusedPlace_ ? *refusedPlace_
+                           : OuterRect().topLeft();
 }
 
 TIniWrites TStdForm::SectionValues(bool visible, int left, int top) const {

@@ -74,6 +74,9 @@ public:
     // but not yet given its exact place stands where the toolkit's rounded geometry put it, a
     // pixel or so off, and the others snap and keep apart against the place it is about to take.
     QRect PlacedOuterRect() const;
+    // The outer top-left corner the window saves: the user's place, never one the window manager
+    // chose in place of the program's.
+    QPoint PlaceToSave() const;
     // Moves the window's outer top-left corner to the point, in the window system's own pixels;
     // false where the window could only come near, as a window not framed yet on a scaled desktop.
     bool MoveOuter(QPoint position);
@@ -166,6 +169,8 @@ private:
     void PaintRunMark();
 
     void BuildDesign();
+    // Where the snapping rule puts the window when its outer rectangle is `outer`.
+    QPoint SnappedPlace(const QRect& outer) const;
     // Whether the window's outer size is known: its own frame, or the main window's for one not
     // framed yet.
     bool FrameKnown() const;

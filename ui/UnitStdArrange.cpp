@@ -91,6 +91,13 @@ void TStdForm::WMMove() {
     if (!FrameKnown()) {
         return;
     }
+    const QPoint target = SnappedPlace(OuterRect());
+    if (target != OuterRect().topLeft()) {
+        MoveOuter(target);
+    }
+}
+
+QPoint TStdForm::SnappedPlace(const QRect& outer) const {
     std::vector<Rect> windows;
     std::optional<std::size_t> self;
     for (int i = 0; i < StdForms->Count(); ++i) {
@@ -98,17 +105,15 @@ void TStdForm::WMMove() {
         if (window == this) {
             self = windows.size();
         }
-        windows.push_back(ToRect(window == this ? OuterRect() : window->PlacedOuterRect()));
+        windows.push_back(ToRect(window == this ? outer : window->PlacedOuterRect()));
     }
     // During its first load the window is not registered yet; it snaps to the others all the same.
     if (!self) {
         self = windows.size();
-        windows.push_back(ToRect(OuterRect()));
+        windows.push_back(ToRect(outer));
     }
     const Point target = SnapPosition(*self, windows, Platform().screen->Monitors());
-    if (QPoint(target.x, target.y) != OuterRect().topLeft()) {
-        MoveOuter(QPoint(target.x, target.y));
-    }
+    return {target.x, target.y};
 }
 
 void TStdForm::SettleWhenShown() {
@@ -124,8 +129,9 @@ void TStdForm::SettleWhenShown() {
 void TStdForm::KeepRefusedPlace() {
     const QPoint placed = OuterRect().topLeft();
     if (ownPlace_ && placed != *ownPlace_) {
+        // Saved where the window would have settled had the manager let it: snapped there.
         if (!refusedPlace_) {
-            refusedPlace_ = ownPlace_;
+            refusedPlace_ = SnappedPlace(OuterRect().translated(*ownPlace_ - placed));
         }
         // The window manager's place, reported late, is no move by the user.
         ownPlace_ = placed;

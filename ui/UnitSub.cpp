@@ -7,8 +7,8 @@
 // The owner is not made the Qt parent: the window manager would then stack a secondary window
 // with the main window, while each button window must be stacked on its own.
 TSubForm::TSubForm(TMainForm* owner, int number)
-    : TStdForm(nullptr, number, owner->OuterRect().x(),
-               owner->OuterRect().y() + number * owner->OuterRect().height()) {}
+    : TStdForm(nullptr, number, owner->PlaceToSave().x(),
+               owner->PlaceToSave().y() + number * owner->OuterRect().height()) {}
 
 void TSubForm::SetColorCode(int code) {
     TStdForm::SetColorCode(code);
