@@ -34,7 +34,7 @@ scripts/with-desktop.sh ctest --test-dir build/ci --output-on-failure -j "$jobs"
 # the window managers of XFCE, GNOME and KDE (test_window_managers_<wm> has run under each
 # already); left out when the command line chose the tests. Left out under a manager too: tests
 # that still fail there for a fault of the program (README, "Build and run every test").
-window_e2e='^e2e_(arrow_keys_and_enter|stay_on_top_and_translucency|termination_during_a_drag)$'
+window_e2e='^e2e_(first_start|restart_restores_everything|arrow_keys_and_enter|stay_on_top_and_translucency|termination_during_a_drag)$'
 if [ $# -eq 0 ]; then
     for wm in xfwm4 mutter kwin; do
         failing_x11='^test_window_managers_'
