@@ -211,14 +211,14 @@ void TStdForm::SaveSettings() {
 TIniSectionWrites TStdForm::SettingsToSave() {
     // The section is written in one replace of the file, but only the values this window changed
     // (or the file lacks), so that another running copy's changes to the others stay.
-    // A window that never got its place (hidden since start-up, a coordinate that failed its
-    // test), or that the window manager put elsewhere, keeps the position it was given.
     const QPoint position = PlaceToSave();
     return {std::to_string(Index), SectionValues(isVisible(), position.x(), position.y()),
             &storedSection_};
 }
 
 QPoint TStdForm::PlaceToSave() const {
+    // A window that never got its place (hidden since start-up, a coordinate that failed its
+    // test), or that the window manager put elsewhere, keeps the position it was given.
     return storedPosition_ ? QPoint(storedPosition_->left, storedPosition_->top)
            : refusedPlace_ ? *refusedPlace_
                            : OuterRect().topLeft();

@@ -131,7 +131,7 @@ void TStdForm::KeepRefusedPlace() {
     if (ownPlace_ && placed != *ownPlace_) {
         // Saved where the window would have settled had the manager let it: snapped there.
         if (!refusedPlace_) {
-            refusedPlace_ = SnappedPlace(OuterRect().translated(*ownPlace_ - placed));
+            refusedPlace_ = SnappedPlace(QRect(*ownPlace_, OuterRect().size()));
         }
         // The window manager's place, reported late, is no move by the user.
         ownPlace_ = placed;
