@@ -39,8 +39,10 @@ TLogEntryList::TLogEntryList(QWidget* parent) : QWidget(parent) {
     auto* kinds = new QHBoxLayout;
     kinds->setContentsMargins(4, 0, 4, 0);
     const QString names[] = {tr("エラー"), tr("警告"), tr("ボックス")};
+    const char* const objectNames[] = {"ErrorKind", "WarningKind", "BoxKind"};
     for (std::size_t i = 0; i < Kinds.size(); ++i) {
         Kinds[i] = new QCheckBox(names[i], this);
+        Kinds[i]->setObjectName(QLatin1String(objectNames[i]));
         Kinds[i]->setChecked(true);
         connect(Kinds[i], &QCheckBox::toggled, this, &TLogEntryList::ApplyKinds);
         kinds->addWidget(Kinds[i]);
@@ -48,6 +50,7 @@ TLogEntryList::TLogEntryList(QWidget* parent) : QWidget(parent) {
     kinds->addStretch();
 
     Tree = new EntryTree(this);
+    Tree->setObjectName(QStringLiteral("Tree"));
     Tree->setColumnCount(4);
     Tree->setHeaderLabels({tr("種類"), tr("ファイル"), tr("行"), tr("内容")});
     Tree->setRootIsDecorated(false);

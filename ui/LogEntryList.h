@@ -24,10 +24,6 @@ public:
     void Fill(const std::vector<LogDocument::Entry>& entries, LogDocument* document);
     void Clear();
 
-    QTreeWidget* Tree = nullptr;
-    // エラー, 警告, ボックス.
-    std::array<QCheckBox*, 3> Kinds{};
-
 signals:
     // An entry was chosen: its line is to be shown.
     void Chosen(std::uint64_t line);
@@ -36,4 +32,9 @@ signals:
 
 private:
     void ApplyKinds();
+
+    // The parts carry these names as object names.
+    QTreeWidget* Tree = nullptr;
+    // ErrorKind, WarningKind, BoxKind: エラー, 警告, ボックス.
+    std::array<QCheckBox*, 3> Kinds{};
 };

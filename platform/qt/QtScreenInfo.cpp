@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "QtScreenInfo.h"
 
+#include "WindowSystemPixels.h"
 #include "X11WorkAreas.h"
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <qpa/qplatformscreen.h>
 
 namespace {
 
@@ -25,10 +25,10 @@ std::vector<Monitor> QtScreenInfo::Monitors() const {
     std::vector<Monitor> monitors;
     for (const QScreen* screen : screens) {
         // The window system's own pixels, which are the toolkit's at scale 1.
-        const QPlatformScreen* native = screen->handle();
         monitors.push_back(
-            native != nullptr
-                ? Monitor{ToRect(native->geometry()), ToRect(native->availableGeometry())}
+            screen->handle() != nullptr
+                ? Monitor{ToRect(WindowSystemPixels::ScreenRect(screen)),
+                          ToRect(WindowSystemPixels::AvailableScreenRect(screen))}
                 : Monitor{ToRect(screen->geometry()), ToRect(screen->availableGeometry())});
     }
     if (monitors.size() > 1) {

@@ -295,7 +295,7 @@ private slots:
         TLogForm* viewer = s.Open(Fixture(QStringLiteral("tools/wrapped.log")) +
                                   "Overfull \\hbox (1.5pt too wide) in paragraph at lines 3--4\n");
         QVERIFY(WaitUntilRead(viewer));
-        QTreeWidget* tree = ViewerEntryList(viewer)->Tree;
+        QTreeWidget* tree = ViewerEntryTree(viewer);
         QTRY_COMPARE(tree->topLevelItemCount(), 6);
         QVERIFY(!viewer->EntryListOpen());
         Press(ViewerText(viewer), QStringLiteral("F4"));
@@ -321,8 +321,8 @@ private slots:
         QVERIFY(CaretLine(viewer).endsWith(QStringLiteral("end.tex:1")));
         QVERIFY(ViewerText(viewer)->UserMoved());
 
-        QTest::mouseClick(ViewerEntryList(viewer)->Kinds[0], Qt::LeftButton);
-        QVERIFY(!ViewerEntryList(viewer)->Kinds[0]->isChecked());
+        QTest::mouseClick(ViewerErrorKind(viewer), Qt::LeftButton);
+        QVERIFY(!ViewerErrorKind(viewer)->isChecked());
         int shown = 0;
         for (int i = 0; i < tree->topLevelItemCount(); ++i) {
             shown += tree->topLevelItem(i)->isHidden() ? 0 : 1;
@@ -381,7 +381,7 @@ private slots:
 
         // The list's entry does the same.
         Press(ViewerText(viewer), QStringLiteral("F4"));
-        QTreeWidget* tree = ViewerEntryList(viewer)->Tree;
+        QTreeWidget* tree = ViewerEntryTree(viewer);
         QTRY_VERIFY(tree->topLevelItemCount() > 0);
         tree->setFocus();
         tree->setCurrentItem(tree->topLevelItem(0));

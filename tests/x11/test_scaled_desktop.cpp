@@ -6,6 +6,7 @@
 #include "PositionSettings.h"
 #include "ProgramFixture.h"
 #include "ScreenInfo.h"
+#include "ToolkitPixels.h"
 #include "UnitMain.h"
 #include "XDesktop.h"
 
@@ -16,7 +17,12 @@
 #include <QScreen>
 #include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
+#include <cstdlib>
 #include <qpa/qplatformwindow.h>
+
+#if TESSARO_NATIVE_PIXELS
+#include "NativePixels.h"
+#endif
 
 // A 2560 x 1600 screen under a window manager (60 px left bar, 30 px bottom panel), run at several
 // scales (QT_SCALE_FACTOR, or Xft.dpi with the toolkit's own scaling). The frame the window manager
@@ -65,6 +71,13 @@ bool Withdrawn(const XServer& x, const QWidget* w) {
     return !state || state->empty() || (*state)[0] != 1;
 }
 
+// Each edge of one rectangle within that many pixels of the other's.
+bool EdgesWithin(int allowed, const QRect& a, const QRect& b) {
+    return std::abs(a.left() - b.left()) <= allowed && std::abs(a.top() - b.top()) <= allowed &&
+           std::abs(a.right() - b.right()) <= allowed &&
+           std::abs(a.bottom() - b.bottom()) <= allowed;
+}
+
 bool Overlapping(const QList<QRect>& rects) {
     for (int i = 0; i < rects.size(); ++i) {
         for (int j = i + 1; j < rects.size(); ++j) {
@@ -85,6 +98,30 @@ QStringList StoredPositions(const QString& settings) {
         found << it.next().captured(0);
     }
     return found;
+}
+
+// A way to the window system's own pixels of a created window.
+struct PixelsWay {
+    QRect (*screenRect)(const QScreen*);
+    QRect (*availableScreenRect)(const QScreen*);
+    QRect (*clientRect)(const QWidget*);
+    QMargins (*frameMargins)(const QWidget*);
+    void (*moveClientTo)(QWidget*, QPoint);
+};
+
+const PixelsWay& Way(bool native) {
+    static const PixelsWay toolkit{ToolkitPixels::ScreenRect, ToolkitPixels::AvailableScreenRect,
+                                   ToolkitPixels::ClientRect, ToolkitPixels::FrameMargins,
+                                   ToolkitPixels::MoveClientTo};
+#if TESSARO_NATIVE_PIXELS
+    static const PixelsWay exact{NativePixels::ScreenRect, NativePixels::AvailableScreenRect,
+                                 NativePixels::ClientRect, NativePixels::FrameMargins,
+                                 NativePixels::MoveClientTo};
+    return native ? exact : toolkit;
+#else
+    Q_UNUSED(native);
+    return toolkit;
+#endif
 }
 
 } // namespace
@@ -125,6 +162,74 @@ private slots:
         moved.winId();
         QCOMPARE(window.windowHandle()->handle()->geometry(), expected);
         QCOMPARE(moved.windowHandle()->handle()->geometry().topLeft(), device);
+    }
+
+    // Both ways to the window system's pixels, the exact one through the toolkit's internals (where
+    // the build has it) and the toolkit's own: a place the toolkit's pixels can hold is reached
+    // exactly by both; one between them, exactly by the first and within a pixel by the second.
+    // Each reads back the client area and frame the server has.
+    // The screen and its work area in the server's pixels, the toolkit's way within a pixel.
+    void eachWayToTheWindowSystemsPixelsMeasuresTheScreen_data() {
+        QTest::addColumn<bool>("native");
+        QTest::newRow("toolkit") << false;
+#if TESSARO_NATIVE_PIXELS
+        QTest::newRow("native") << true;
+#endif
+    }
+
+    void eachWayToTheWindowSystemsPixelsMeasuresTheScreen() {
+        QFETCH(bool, native);
+        const PixelsWay& way = Way(native);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const int slack = native || screen->devicePixelRatio() == 1 ? 0 : 1;
+        QVERIFY(EdgesWithin(slack, way.screenRect(screen), QRect(0, 0, 2560, 1600)));
+        QVERIFY(EdgesWithin(slack, way.availableScreenRect(screen),
+                            QRect(WorkLeft, 0, 2560 - WorkLeft, WorkBottom)));
+    }
+
+    void eachWayToTheWindowSystemsPixelsPlacesAWindow_data() {
+        QTest::addColumn<bool>("native");
+        QTest::addColumn<QPoint>("nudge");
+        QTest::newRow("toolkit, a place its pixels hold") << false << QPoint(0, 0);
+        QTest::newRow("toolkit, a place between its pixels") << false << QPoint(1, 1);
+#if TESSARO_NATIVE_PIXELS
+        QTest::newRow("native, a place the toolkit's pixels hold") << true << QPoint(0, 0);
+        QTest::newRow("native, a place between the toolkit's pixels") << true << QPoint(1, 1);
+#endif
+    }
+
+    void eachWayToTheWindowSystemsPixelsPlacesAWindow() {
+        QFETCH(bool, native);
+        QFETCH(QPoint, nudge);
+        const PixelsWay& way = Way(native);
+        const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+        // The toolkit's pixels hold each coordinate within a pixel, and the frame it reports too.
+        const int slack = native || nudge.isNull() || scale == 1 ? 0 : 1;
+        const int frameSlack = native || scale == 1 ? 0 : 1;
+        const auto within = [](int allowed, QPoint a, QPoint b) {
+            return std::abs(a.x() - b.x()) <= allowed && std::abs(a.y() - b.y()) <= allowed;
+        };
+        const auto near = [&within, slack](QPoint a, QPoint b) {
+            return within(slack, a, b);
+        };
+        QWidget window(nullptr, Qt::Window);
+        window.setFixedSize(131, 47);
+        window.move(300, 200);
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window.windowHandle()->isExposed() && !x.FrameExtents(Id(&window)).isNull(), Timeout);
+        const QPoint target = QPoint(400, 300) * scale + nudge;
+        way.moveClientTo(&window, target);
+        QTRY_VERIFY_WITH_TIMEOUT(near(x.Position(Id(&window)), target), Timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(near(way.clientRect(&window).topLeft(), x.Position(Id(&window))),
+                                 Timeout);
+        QCOMPARE(way.clientRect(&window).size(), x.Size(Id(&window)));
+        const QMargins frame = way.frameMargins(&window);
+        const QMargins extents = x.FrameExtents(Id(&window));
+        QVERIFY(within(frameSlack, QPoint(frame.left(), frame.top()),
+                       QPoint(extents.left(), extents.top())));
+        QVERIFY(within(frameSlack, QPoint(frame.right(), frame.bottom()),
+                       QPoint(extents.right(), extents.bottom())));
     }
 
     void theColumnTouchesExactly() {

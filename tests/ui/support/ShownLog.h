@@ -2,14 +2,15 @@
 #pragma once
 
 #include "LogDocument.h"
-#include "LogEntryList.h"
 #include "LogView.h"
 #include "UnitLog.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QString>
 #include <QTest>
+#include <QTreeWidget>
 
 // The viewer's child widget of that object name, found as Qt's own tests find a window's parts.
 template <typename Widget> Widget* ViewerPart(const TLogForm* viewer, const char* name) {
@@ -29,8 +30,11 @@ inline QStatusBar* ViewerStatusBar(const TLogForm* viewer) {
 inline QLineEdit* ViewerFindEdit(const TLogForm* viewer) {
     return ViewerPart<QLineEdit>(viewer, "FindEdit");
 }
-inline TLogEntryList* ViewerEntryList(const TLogForm* viewer) {
-    return ViewerPart<TLogEntryList>(viewer, "EntryList");
+inline QTreeWidget* ViewerEntryTree(const TLogForm* viewer) {
+    return ViewerPart<QTreeWidget>(viewer, "Tree");
+}
+inline QCheckBox* ViewerErrorKind(const TLogForm* viewer) {
+    return ViewerPart<QCheckBox>(viewer, "ErrorKind");
 }
 
 // Waits until the viewer's file is read to its end (or found changed); whether it was.
