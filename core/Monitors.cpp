@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -108,6 +109,33 @@ Point WhollyOnItsMonitor(const Rect& window, std::span<const Monitor> monitors) 
     // Within the work area, so the result fits an int.
     return {static_cast<int>(Within(window.left, window.width, area.left, area.width)),
             static_cast<int>(Within(window.top, window.height, area.top, area.height))};
+}
+
+Point StartInItsLine(const Rect& window, std::span<const Point> storedOthers,
+                     std::span<const Rect> placedOthers) {
+    // The nearest window stored before it in its column, and in its row.
+    std::optional<std::size_t> above;
+    std::optional<std::size_t> beside;
+    for (std::size_t i = 0; i < storedOthers.size() && i < placedOthers.size(); ++i) {
+        const Point& stored = storedOthers[i];
+        if (stored.x == window.left && stored.y < window.top &&
+            (!above || stored.y > storedOthers[*above].y)) {
+            above = i;
+        }
+        if (stored.y == window.top && stored.x < window.left &&
+            (!beside || stored.x > storedOthers[*beside].x)) {
+            beside = i;
+        }
+    }
+    if (above && window.top < Bottom(placedOthers[*above])) {
+        const Rect& before = placedOthers[*above];
+        return {before.left, static_cast<int>(Bottom(before))};
+    }
+    if (beside && window.left < Right(placedOthers[*beside])) {
+        const Rect& before = placedOthers[*beside];
+        return {static_cast<int>(Right(before)), before.top};
+    }
+    return {window.left, window.top};
 }
 
 Point KeptApart(const Rect& window, std::span<const Rect> placed,

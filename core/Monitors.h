@@ -35,13 +35,23 @@ bool LiesWhollyOnAMonitor(const Rect& window, std::span<const Monitor> monitors)
 // The window's own position when there are no monitors.
 Point WhollyOnItsMonitor(const Rect& window, std::span<const Monitor> monitors);
 
+// Where a window loaded at start-up starts before it is kept apart (KeptApart), on a desktop
+// whose scale may differ from the one its layout was stored at: a window stored in a column after
+// another (the same Left, further down) never starts above that one's new bottom edge, and one
+// stored in a row after another (the same Top, further right) never left of its new right edge;
+// there it starts right after that window, in line with it. So a column or row stored at a
+// smaller scale comes back whole, however long, where the nearest free place would take its last
+// windows out of it. `storedOthers` are the other windows' stored positions, `placedOthers`
+// where they stand now, in the same order; any other window starts where it was stored.
+Point StartInItsLine(const Rect& window, std::span<const Point> storedOthers,
+                     std::span<const Rect> placedOthers);
+
 // Where a window loaded at start-up goes on a desktop whose scale may differ from the one its
 // position was stored at, so that it lies apart from the windows placed before it and its right
 // and bottom edges stay on its monitor, as far as a window snaps (the monitor's left and top edges
 // plus the work area's width and height): a window grown by a larger scale first moves left or up
 // within those edges; then, if it overlaps an earlier window, it takes the nearest place beside an
 // earlier window's edge that overlaps none and stays within the work area (on a tie, down before
-// up and right before left), so a column or row stored at a smaller scale comes back as a column
-// or row whose windows touch. Where no such place is found it stays at the first position.
+// up and right before left). Where no such place is found it stays at the first position.
 Point KeptApart(const Rect& window, std::span<const Rect> placed,
                 std::span<const Monitor> monitors);

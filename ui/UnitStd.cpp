@@ -129,6 +129,7 @@ void TStdForm::LoadSettings(int defaultLeft, int defaultTop) {
     const int left = s.ReadInteger("Left", defaultLeft);
     const int top = s.ReadInteger("Top", defaultTop);
 
+    loadedPlace_ = QPoint(left, top);
     storedPosition_ = StoredPosition{left, top, true};
     PlaceStoredPosition();
     const bool visible = s.ReadBool("Visible", true);
@@ -150,15 +151,20 @@ void TStdForm::PlaceStoredPosition() {
         Point place{left, top};
         if (fromFile && DesktopScaled() && FrameKnown()) {
             // The file may have been written at another scale, where the windows had other
-            // sizes: those loaded before this one keep it off them, and its monitor keeps it on.
+            // sizes: those loaded before this one keep it off them, its column or row keeps it in
+            // line, and its monitor keeps it on.
             std::vector<Rect> placed;
+            std::vector<Point> stored;
             for (int i = 0; i < StdForms->Count(); ++i) {
                 if (const TStdForm* window = StdForms->Items(i); window != this) {
                     const QRect r = window->PlacedOuterRect();
                     placed.push_back({r.x(), r.y(), r.width(), r.height()});
+                    stored.push_back({window->loadedPlace_.x(), window->loadedPlace_.y()});
                 }
             }
-            place = KeptApart({left, top, outer.width(), outer.height()}, placed, monitors);
+            const Point start =
+                StartInItsLine({left, top, outer.width(), outer.height()}, stored, placed);
+            place = KeptApart({start.x, start.y, outer.width(), outer.height()}, placed, monitors);
         }
         // Where the place cannot be exact before the window is framed, it is placed again then.
         if (!MoveOuter(QPoint(place.x, place.y))) {

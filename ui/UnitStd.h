@@ -5,6 +5,7 @@
 #include "RunProgress.h"
 #include "TitleLabel.h"
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -195,6 +196,8 @@ private:
         bool fromFile;
     };
     std::optional<StoredPosition> storedPosition_;
+    // The position read from the settings file at start-up (or the default given for it there).
+    QPoint loadedPlace_;
     // What this window knows its section to hold: the values it read, then those it saved.
     TIniWrites storedSection_;
 

@@ -132,6 +132,48 @@ constexpr Rect Scaled(int left, int top) {
     return {left, top, ScaledWidth, ScaledHeight};
 }
 
+// A column of six and a row stored at 100 % (117 x 71 apart), read at 200 %.
+TEST(StartInItsLine, AColumnOrRowStoredAtASmallerScaleComesBackWhole) {
+    struct Case {
+        const char* name;
+        Rect window;
+        std::vector<Point> stored;
+        std::vector<Rect> placed;
+        Point expected;
+    };
+    const std::vector<Point> column{{60, 0}, {60, 71}, {60, 142}, {60, 213}, {60, 284}};
+    const std::vector<Rect> columnPlaced{Scaled(60, 0), Scaled(60, 121), Scaled(60, 242),
+                                         Scaled(60, 363), Scaled(60, 484)};
+    const Case cases[] = {
+        // The nearest free place would be beside the column (292, 355): below its last window.
+        {"sixth of a column", Scaled(60, 355), column, columnPlaced, {60, 605}},
+        {"second of a column", Scaled(60, 71), {{60, 0}}, {Scaled(60, 0)}, {60, 121}},
+        {"below its own column, not the nearest one stored above",
+         Scaled(60, 142),
+         {{60, 71}, {60, 0}},
+         {Scaled(60, 121), Scaled(60, 0)},
+         {60, 242}},
+        {"the column's first window was kept apart sideways",
+         Scaled(60, 71),
+         {{60, 0}},
+         {Scaled(300, 0)},
+         {300, 121}},
+        {"a row", Scaled(177, 300), {{60, 300}}, {Scaled(60, 300)}, {292, 300}},
+        {"below its column already", Scaled(60, 700), column, columnPlaced, {60, 700}},
+        {"right of its row already", Scaled(600, 300), {{60, 300}}, {Scaled(60, 300)}, {600, 300}},
+        {"in no line", Scaled(400, 400), column, columnPlaced, {400, 400}},
+        {"above the window stored below it",
+         Scaled(60, 10),
+         {{60, 71}},
+         {Scaled(60, 121)},
+         {60, 10}},
+        {"nothing else", Scaled(60, 71), {}, {}, {60, 71}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StartInItsLine(c.window, c.stored, c.placed), c.expected) << c.name;
+    }
+}
+
 TEST(KeptApart, WindowsStoredAtAnotherScaleStayApartAndOnTheirMonitor) {
     struct Case {
         const char* name;

@@ -414,6 +414,39 @@ private slots:
         }
     }
 
+    // All six in a column at the bar, as closed at another scale: each window where it was
+    // stored, or right below the one above it where it would reach into it, however long the
+    // column.
+    void aColumnOfSixFromAnotherScaleComesBackWhole_data() {
+        QTest::addColumn<int>("scale");
+        QTest::newRow("written at 100 %") << 1;
+        QTest::newRow("written at 200 %") << 2;
+    }
+
+    void aColumnOfSixFromAnotherScaleComesBackWhole() {
+        QFETCH(int, scale);
+        QMargins frame;
+        {
+            ProgramFixture probe({.realScreen = true});
+            QTRY_VERIFY_WITH_TIMEOUT(!x.FrameExtents(Id(MainForm)).isNull(), Timeout);
+            frame = x.FrameExtents(Id(MainForm));
+        }
+        const int height = 50 * scale + frame.top() + frame.bottom();
+        QList<QPoint> column;
+        for (int n = 0; n < 6; ++n) {
+            column << QPoint(WorkLeft, n * height);
+        }
+        ProgramFixture program({.settingsText = Positions(column), .realScreen = true});
+        const QList<TStdForm*> windows = RegisteredWindows();
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(x, windows), Timeout);
+        int below = 0;
+        for (int n = 0; n < windows.size(); ++n) {
+            const QRect outer = ServerOuterRect(x, windows.at(n));
+            QCOMPARE(outer.topLeft(), QPoint(WorkLeft, std::max(column.at(n).y(), below)));
+            below = outer.bottom() + 1;
+        }
+    }
+
     // The black ring of the active window covers the outermost pixels of its client area on the
     // server, all four sides and corners.
     void theActiveRingIsWhole() {
