@@ -42,7 +42,7 @@ QRect DeviceGeometry(const QWidget* window) {
     }
     // Not created yet: what the toolkit's geometry comes to.
     return Created(window) ? WindowSystemPixels::ClientRect(window)
-                           : ToolkitPixels::ToDevicePixels(window->geometry(), window->screen());
+                           : ToolkitPixels::ClientRect(window);
 }
 
 QMargins DeviceFrameMargins(const QWidget* window) {

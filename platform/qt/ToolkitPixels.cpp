@@ -26,15 +26,16 @@ const QScreen* ScreenAtDevicePoint(QPoint point, const QScreen* screen) {
     return screen;
 }
 
-} // namespace
-
-namespace ToolkitPixels {
-
+// A rectangle in the toolkit's pixels, in the window system's.
 QRect ToDevicePixels(const QRect& rect, const QScreen* screen) {
     const QPoint origin = ScreenOrigin(screen);
     const qreal scale = screen->devicePixelRatio();
     return {(rect.topLeft() - origin) * scale + origin, rect.size() * scale};
 }
+
+} // namespace
+
+namespace ToolkitPixels {
 
 QPoint FromDevicePosition(QPoint position, const QScreen* screen) {
     const QScreen* at = ScreenAtDevicePoint(position, screen);

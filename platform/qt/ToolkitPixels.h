@@ -13,12 +13,10 @@ class QWidget;
 // fractional one. Works with any Qt 6.
 namespace ToolkitPixels {
 
-// A rectangle in the toolkit's pixels, in the window system's.
-QRect ToDevicePixels(const QRect& rect, const QScreen* screen);
 // A point in the window system's pixels, in the toolkit's (on the screen that holds it).
 QPoint FromDevicePosition(QPoint position, const QScreen* screen);
 
-// A created window's client area.
+// A window's client area; for one not created yet, where the toolkit will put it.
 QRect ClientRect(const QWidget* window);
 // The frame the window manager put around a created window.
 QMargins FrameMargins(const QWidget* window);

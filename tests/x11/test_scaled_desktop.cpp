@@ -71,11 +71,15 @@ bool Withdrawn(const XServer& x, const QWidget* w) {
     return !state || state->empty() || (*state)[0] != 1;
 }
 
+// Each coordinate of one point within that many pixels of the other's.
+bool Within(int allowed, QPoint a, QPoint b) {
+    return std::abs(a.x() - b.x()) <= allowed && std::abs(a.y() - b.y()) <= allowed;
+}
+
 // Each edge of one rectangle within that many pixels of the other's.
 bool EdgesWithin(int allowed, const QRect& a, const QRect& b) {
-    return std::abs(a.left() - b.left()) <= allowed && std::abs(a.top() - b.top()) <= allowed &&
-           std::abs(a.right() - b.right()) <= allowed &&
-           std::abs(a.bottom() - b.bottom()) <= allowed;
+    return Within(allowed, a.topLeft(), b.topLeft()) &&
+           Within(allowed, a.bottomRight(), b.bottomRight());
 }
 
 bool Overlapping(const QList<QRect>& rects) {
@@ -129,6 +133,15 @@ const PixelsWay& Way(bool native) {
 class ScaledDesktopTest : public QObject {
     Q_OBJECT
 
+    // The frame this window manager draws around a button window; null where it drew none.
+    QMargins ButtonWindowFrame() {
+        ProgramFixture probe({.realScreen = true});
+        const auto framed = [this] {
+            return !x.FrameExtents(Id(MainForm)).isNull();
+        };
+        return QTest::qWaitFor(framed, Timeout) ? x.FrameExtents(Id(MainForm)) : QMargins();
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(x.Connected());
@@ -165,10 +178,8 @@ private slots:
     }
 
     // Both ways to the window system's pixels, the exact one through the toolkit's internals (where
-    // the build has it) and the toolkit's own: a place the toolkit's pixels can hold is reached
-    // exactly by both; one between them, exactly by the first and within a pixel by the second.
-    // Each reads back the client area and frame the server has.
-    // The screen and its work area in the server's pixels, the toolkit's way within a pixel.
+    // the build has it) and the toolkit's own: the screen and its work area in the server's
+    // pixels, the toolkit's way within a pixel.
     void eachWayToTheWindowSystemsPixelsMeasuresTheScreen_data() {
         QTest::addColumn<bool>("native");
         QTest::newRow("toolkit") << false;
@@ -187,6 +198,9 @@ private slots:
                             QRect(WorkLeft, 0, 2560 - WorkLeft, WorkBottom)));
     }
 
+    // A place the toolkit's pixels can hold is reached exactly by both ways; one between them,
+    // exactly by the internals and within a pixel by the toolkit's own. Each reads back the client
+    // area and frame the server has.
     void eachWayToTheWindowSystemsPixelsPlacesAWindow_data() {
         QTest::addColumn<bool>("native");
         QTest::addColumn<QPoint>("nudge");
@@ -206,12 +220,6 @@ private slots:
         // The toolkit's pixels hold each coordinate within a pixel, and the frame it reports too.
         const int slack = native || nudge.isNull() || scale == 1 ? 0 : 1;
         const int frameSlack = native || scale == 1 ? 0 : 1;
-        const auto within = [](int allowed, QPoint a, QPoint b) {
-            return std::abs(a.x() - b.x()) <= allowed && std::abs(a.y() - b.y()) <= allowed;
-        };
-        const auto near = [&within, slack](QPoint a, QPoint b) {
-            return within(slack, a, b);
-        };
         QWidget window(nullptr, Qt::Window);
         window.setFixedSize(131, 47);
         window.move(300, 200);
@@ -220,15 +228,15 @@ private slots:
             window.windowHandle()->isExposed() && !x.FrameExtents(Id(&window)).isNull(), Timeout);
         const QPoint target = QPoint(400, 300) * scale + nudge;
         way.moveClientTo(&window, target);
-        QTRY_VERIFY_WITH_TIMEOUT(near(x.Position(Id(&window)), target), Timeout);
-        QTRY_VERIFY_WITH_TIMEOUT(near(way.clientRect(&window).topLeft(), x.Position(Id(&window))),
-                                 Timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(Within(slack, x.Position(Id(&window)), target), Timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Within(slack, way.clientRect(&window).topLeft(), x.Position(Id(&window))), Timeout);
         QCOMPARE(way.clientRect(&window).size(), x.Size(Id(&window)));
         const QMargins frame = way.frameMargins(&window);
         const QMargins extents = x.FrameExtents(Id(&window));
-        QVERIFY(within(frameSlack, QPoint(frame.left(), frame.top()),
+        QVERIFY(Within(frameSlack, QPoint(frame.left(), frame.top()),
                        QPoint(extents.left(), extents.top())));
-        QVERIFY(within(frameSlack, QPoint(frame.right(), frame.bottom()),
+        QVERIFY(Within(frameSlack, QPoint(frame.right(), frame.bottom()),
                        QPoint(extents.right(), extents.bottom())));
     }
 
@@ -380,12 +388,8 @@ private slots:
         // As closed at that scale: a column at the bar, a window at the right edge and one at the
         // panel's edge, each of the outer size it had there (117 x 71 at 100 % in openbox's frame,
         // which is not scaled).
-        QMargins frame;
-        {
-            ProgramFixture probe({.realScreen = true});
-            QTRY_VERIFY_WITH_TIMEOUT(!x.FrameExtents(Id(MainForm)).isNull(), Timeout);
-            frame = x.FrameExtents(Id(MainForm));
-        }
+        const QMargins frame = ButtonWindowFrame();
+        QVERIFY(!frame.isNull());
         const int width = 115 * scale + frame.left() + frame.right();
         const int height = 50 * scale + frame.top() + frame.bottom();
         const QString settings = Positions({{WorkLeft, 0},
@@ -425,12 +429,8 @@ private slots:
 
     void aColumnOfSixFromAnotherScaleComesBackWhole() {
         QFETCH(int, scale);
-        QMargins frame;
-        {
-            ProgramFixture probe({.realScreen = true});
-            QTRY_VERIFY_WITH_TIMEOUT(!x.FrameExtents(Id(MainForm)).isNull(), Timeout);
-            frame = x.FrameExtents(Id(MainForm));
-        }
+        const QMargins frame = ButtonWindowFrame();
+        QVERIFY(!frame.isNull());
         const int height = 50 * scale + frame.top() + frame.bottom();
         QList<QPoint> column;
         for (int n = 0; n < 6; ++n) {
