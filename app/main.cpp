@@ -10,7 +10,6 @@
 #include "WindowsShown.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -40,10 +39,10 @@ int main(int argc, char* argv[]) {
     StartProgram(SettingsFilePath(CurrentExecutablePath()), args);
     const std::string rescueFolder = RescueFolder();
     // Once the windows stand in place.
-    QTimer::singleShot(0, MainForm, [rescueFolder] { TellOfRescuedSettings(rescueFolder); });
+    MainForm->WhenStarted(MainForm, [rescueFolder] { TellOfRescuedSettings(rescueFolder); });
     // For bench/run.sh: a start timed until every window is on the screen, then a normal quit.
     if (qEnvironmentVariableIsSet("TESSARO_BENCH_QUIT_WHEN_SHOWN")) {
-        CallWhenWindowsShown([] { MainForm->close(); });
+        MainForm->WhenStarted(MainForm, [] { CallWhenWindowsShown([] { MainForm->close(); }); });
     }
     const int status = RunProgram(rescueFolder);
     FinishProgram();

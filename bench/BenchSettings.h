@@ -3,6 +3,11 @@
 
 // What the benchmarks that start the program's windows share: their command line, the settings
 // file they start from, and the functions they count calls of.
+#include "Program.h"
+#include "UnitMain.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <cstdio>
 #include <dlfcn.h>
 #include <optional>
@@ -36,4 +41,12 @@ inline void WriteWindowSections(std::ostream& file, int step) {
 // count its calls.
 template <typename Function> Function Real(const char* name) {
     return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+// Starts the program on the settings file and returns once its windows stand in place.
+inline void StartProgramAndWait(const std::string& settingsPath) {
+    StartProgram(settingsPath, {});
+    while (!MainForm->Started()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
 }

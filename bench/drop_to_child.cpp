@@ -4,6 +4,7 @@
 // round prints "drop <milliseconds>" and "spawn <milliseconds>". The child tells that it runs
 // by writing to a FIFO; console programs start without a terminal here (TESSARO_TERMINAL set
 // empty), as the bare program starts them.
+#include "BenchSettings.h"
 #include "PlatformServices.h"
 #include "Program.h"
 #include "UnitMain.h"
@@ -101,7 +102,7 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     InstallDesktopPlatform();
-    StartProgram(folder + "/tessaro.INI", {});
+    StartProgramAndWait(folder + "/tessaro.INI");
     try {
         for (int round = 0; round < rounds; ++round) {
             std::printf("drop %.3f\n", Drop(source, fifo));

@@ -4,6 +4,7 @@
 // screen; the viewer then goes on until the whole file is read and prints "read <milliseconds>",
 // so that the run's peak memory covers the whole reading.
 // Usage: log_open viewer|widget FILE
+#include "BenchSettings.h"
 #include "LogDocument.h"
 #include "LogView.h"
 #include "PlatformServices.h"
@@ -94,7 +95,7 @@ int main(int argc, char* argv[]) {
     // The viewer of the main window, for a source file beside the log; the windows come first.
     InstallDesktopPlatform();
     const QString folder = log.left(log.lastIndexOf(u'/') + 1);
-    StartProgram((folder + QStringLiteral("tessaro.INI")).toStdString(), {});
+    StartProgramAndWait((folder + QStringLiteral("tessaro.INI")).toStdString());
     MainForm->SetSourceFile(
         (log.left(log.lastIndexOf(u'.')) + QStringLiteral(".tex")).toStdString());
     MainForm->SetLogExt(log.mid(log.lastIndexOf(u'.') + 1));

@@ -51,7 +51,7 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     InstallDesktopPlatform();
-    StartProgram(path, {});
+    StartProgramAndWait(path);
     for (int round = 0; round < rounds; ++round) {
         // A new value in every window's section and in MAIN.
         for (int i = 0; i < StdForms->Count(); ++i) {

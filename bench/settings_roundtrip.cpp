@@ -36,7 +36,7 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     InstallDesktopPlatform();
-    StartProgram(path, {});
+    StartProgramAndWait(path);
     for (int round = 0; round < rounds; ++round) {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < StdForms->Count(); ++i) {

@@ -73,7 +73,7 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     InstallDesktopPlatform();
-    StartProgram(path, {});
+    StartProgramAndWait(path);
     int status = 0;
     CallWhenWindowsShown([rounds, &status] {
         TStdForm* window = StdForms->Items(1);

@@ -32,28 +32,60 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::MainFormCreate(const std::vector<std::string>& args) {
+    // The program-wide values first: a quit before start-up ends saves them as they were read.
+    const TIniSection main = IniFile->ReadSection("MAIN");
+    const int colorCode = main.ReadInteger("ColorCode", 0);
+    const bool stayOnTop = main.ReadBool("StayOnTop", true);
+    storedMain_ = MainValues(colorCode, stayOnTop);
+    SetColorCode(colorCode);
+    StayOnTop = stayOnTop;
+    commandLineFile_ = CommandLineSourceFile(args);
     // One pixel up and left of the primary monitor's corner, as on a single screen.
     const QRect primary = Platform().screen->ScreenGeometry();
     Setup(0, primary.left() - 1, primary.top() - 1);
     show();
     SettleWhenShown();
-    for (int n = 1; n <= 5; ++n) {
-        ownedSubForms_.push_back(std::make_unique<TSubForm>(this, n));
-        SubForms.Add(ownedSubForms_.back().get());
+    // Each secondary window is placed below the one before and snaps against those before it, so
+    // each is made once the one before has settled.
+    WhenSettled([this] { MakeSubForm(1); });
+}
+
+void TMainForm::MakeSubForm(int number) {
+    if (number > SubFormCount) {
+        EndStart();
+        return;
     }
-    const TIniSection main = IniFile->ReadSection("MAIN");
-    const int colorCode = main.ReadInteger("ColorCode", 0);
-    const bool stayOnTop = main.ReadBool("StayOnTop", true);
-    SetColorCode(colorCode);
-    SetStayOnTop(stayOnTop);
-    storedMain_ = MainValues(colorCode, stayOnTop);
+    ReportingErrors(this, [this, number] {
+        ownedSubForms_.push_back(std::make_unique<TSubForm>(this, number));
+        SubForms.Add(ownedSubForms_.back().get());
+        ownedSubForms_.back()->SetColorCode(ColorCode);
+    });
+    if (static_cast<int>(ownedSubForms_.size()) == number) {
+        ownedSubForms_.back()->WhenSettled([this, number] { MakeSubForm(number + 1); });
+    } else {
+        EndStart();
+    }
+}
+
+void TMainForm::EndStart() {
+    SetStayOnTop(StayOnTop);
     // Window managers focus the last window mapped, or none at all (mutter, for a program started
     // from a shell): the program the user just started starts with its main window.
     activateWindow();
-    if (const std::optional<std::string> file = CommandLineSourceFile(args)) {
-        SetSourceFile(*file);
-        // Reports its own errors, so that start-up goes on.
+    started_ = true;
+    emit StartEnded();
+    if (commandLineFile_) {
+        SetSourceFile(*commandLineFile_);
+        // Reports its own errors.
         MenuItemExecuteClick();
+    }
+}
+
+void TMainForm::WhenStarted(const QObject* context, std::function<void()> action) {
+    if (started_) {
+        action();
+    } else {
+        connect(this, &TMainForm::StartEnded, context, std::move(action), Qt::SingleShotConnection);
     }
 }
 

@@ -3,7 +3,9 @@
 
 #include "UnitStd.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,15 @@ public:
     // the destruction then writes and reports nothing more.
     void SettingsDealtWith() { settingsDealtWith_ = true; }
 
+    // Runs action once start-up has ended: every window made and settled, the band and the focus
+    // set; at once when it has ended, never once context is gone.
+    void WhenStarted(const QObject* context, std::function<void()> action);
+    bool Started() const { return started_; }
+
     TStdFormList SubForms;
+
+signals:
+    void StartEnded();
 
 public slots:
     void AppActivate();
@@ -41,6 +51,11 @@ protected:
 private:
     void MainFormCreate(const std::vector<std::string>& args);
     void MainFormDestroy();
+    // Makes secondary window `number` and, once it has settled, the next; after the last, ends
+    // start-up.
+    void MakeSubForm(int number);
+    // The band, the focus and the command line's file, once every window stands in place.
+    void EndStart();
     // What shut-down writes after section 0: the secondary windows' sections in order 1 to 5,
     // then the program-wide colour scheme and stay-on-top flag.
     std::vector<TIniSectionWrites> ShutDownSettings();
@@ -52,6 +67,9 @@ private:
     // What this copy knows section MAIN to hold of the values shut-down writes.
     TIniWrites storedMain_;
     bool settingsDealtWith_ = false;
+    static constexpr int SubFormCount = 5;
+    std::optional<std::string> commandLineFile_;
+    bool started_ = false;
 };
 
 // The main window while the program runs; it names what StartProgram owns.

@@ -5,11 +5,13 @@
 #include "RunProgress.h"
 #include "TitleLabel.h"
 
+#include <QDeadlineTimer>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,8 +64,11 @@ public:
     // True while a move by the window manager waits for its end to be snapped.
     bool SnapPending() const { return moveEnd_.isActive(); }
     // Settles the loaded position: a shown window once the window system has mapped and framed
-    // it, a hidden one at once, with the frame it will have.
+    // it, a hidden one at once, with the frame it will have. A shown window waits for that from
+    // the window system's events and returns to the event loop meanwhile.
     void SettleWhenShown();
+    // Runs action once the window has settled (at once when it is not settling).
+    void WhenSettled(std::function<void()> action);
     // A window not wholly on any monitor, as one left on a monitor that went away, moves wholly
     // into the work area of the monitor it is on.
     void BringOntoItsMonitor();
@@ -147,6 +152,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Watches the native window's exposure while the window settles.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Saves the section; a failure is reported and keeps the window open.
     virtual void FormClose(QCloseEvent* event);
@@ -175,6 +182,8 @@ private:
     // Whether the window's outer size is known: its own frame, or the main window's for one not
     // framed yet.
     bool FrameKnown() const;
+    // Settles the window if the window system has placed it, or if it has waited long enough.
+    void TrySettle();
     // Once the window manager has placed a shown window: a place other than the one asked for is
     // the manager's choice, and the one asked for is what the window saves.
     void KeepRefusedPlace();
@@ -212,6 +221,16 @@ private:
     // The place the program asked for where the window manager put the window elsewhere: saved in
     // place of the manager's choice until the user moves the window.
     std::optional<QPoint> refusedPlace_;
+    // While a shown window waits for the window system to map and place it: the wait is bounded,
+    // as some window managers never expose or frame a window, and the frame's arrival comes with
+    // no event of the toolkit's, so it is also looked for at short intervals.
+    bool settling_ = false;
+    bool exposedWhileSettling_ = false;
+    // The loaded position has been asked for, and the window waits for the window manager's answer.
+    bool placeAsked_ = false;
+    QDeadlineTimer settleDeadline_;
+    QTimer settleWatch_;
+    std::vector<std::function<void()>> whenSettled_;
 };
 
 // The registry of button windows in creation order; it refers to the windows, never owns them.

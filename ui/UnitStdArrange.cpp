@@ -16,10 +16,17 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// How long a shown window waits to be mapped, then to be placed and framed: long enough for a
+// window manager under load, short enough that one that never maps or frames the window holds
+// nothing up for long.
+constexpr int SettleWaitMs = 2000;
 
 Rect ToRect(const QRect& r) {
     return Rect{r.x(), r.y(), r.width(), r.height()};
@@ -51,6 +58,10 @@ void TStdForm::moveEvent(QMoveEvent* event) {
     // While the window manager maps a window its outer geometry is unknown, and the moves it
     // reports then are not the user's: the window snaps once it is mapped (SettleWhenShown).
     if (windowHandle() == nullptr || !windowHandle()->isExposed()) {
+        return;
+    }
+    if (settling_) {
+        QTimer::singleShot(0, this, &TStdForm::TrySettle);
         return;
     }
     // The window system reports the window manager's moves; the program's own arrive at once.
@@ -117,13 +128,73 @@ QPoint TStdForm::SnappedPlace(const QRect& outer) const {
 }
 
 void TStdForm::SettleWhenShown() {
-    if (isVisible()) {
-        WaitUntilMapped(this);
-        WaitUntilPlaced(this);
+    if (!isVisible()) {
+        WMMove();
+        return;
+    }
+    if (!settling_) {
+        settling_ = true;
+        exposedWhileSettling_ = false;
+        placeAsked_ = false;
+        settleDeadline_.setRemainingTime(SettleWaitMs);
+        windowHandle()->installEventFilter(this);
+        constexpr int WatchMs = 20;
+        settleWatch_.setInterval(WatchMs);
+        settleWatch_.callOnTimeout(this, &TStdForm::TrySettle, Qt::UniqueConnection);
+        settleWatch_.start();
+    }
+    TrySettle();
+}
+
+void TStdForm::TrySettle() {
+    if (!settling_) {
+        return;
+    }
+    if (isVisible() && !settleDeadline_.hasExpired() && !PlacedByWindowSystem(this)) {
+        // Once it is mapped, the window manager has as long again to place and frame it.
+        if (!exposedWhileSettling_ && windowHandle()->isExposed()) {
+            exposedWhileSettling_ = true;
+            settleDeadline_.setRemainingTime(SettleWaitMs);
+        }
+        return;
+    }
+    if (isVisible() && !placeAsked_) {
+        placeAsked_ = true;
+        const bool waitedInVain = settleDeadline_.hasExpired();
         PlaceStoredPosition();
+        // The window manager answers the move with the place it grants, which may be another one:
+        // until then a report of its place is no move by the user, nor a refusal.
+        if (!waitedInVain && !PlacedByWindowSystem(this)) {
+            settleDeadline_.setRemainingTime(SettleWaitMs);
+            return;
+        }
+    }
+    settling_ = false;
+    settleWatch_.stop();
+    windowHandle()->removeEventFilter(this);
+    if (isVisible()) {
         KeepRefusedPlace();
     }
     WMMove();
+    for (const std::function<void()>& action : std::exchange(whenSettled_, {})) {
+        action();
+    }
+}
+
+void TStdForm::WhenSettled(std::function<void()> action) {
+    if (settling_) {
+        whenSettled_.push_back(std::move(action));
+    } else {
+        action();
+    }
+}
+
+bool TStdForm::eventFilter(QObject* watched, QEvent* event) {
+    if (settling_ && watched == windowHandle() && event->type() == QEvent::Expose) {
+        // Once the toolkit has handled the exposure.
+        QTimer::singleShot(0, this, &TStdForm::TrySettle);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TStdForm::KeepRefusedPlace() {

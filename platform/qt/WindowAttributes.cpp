@@ -4,8 +4,6 @@
 #include "X11Connection.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
@@ -224,14 +222,4 @@ void SetWindowTranslucent(QWidget* window, bool translucent) {
 
 void FlushWindowSystem() {
     QGuiApplication::sync();
-}
-
-void WaitUntilMapped(QWidget* window) {
-    constexpr int MaxWaitMs = 2000;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (window->windowHandle() != nullptr && !window->windowHandle()->isExposed() &&
-           elapsed.elapsed() < MaxWaitMs) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
 }

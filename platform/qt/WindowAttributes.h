@@ -27,6 +27,3 @@ void SetWindowTranslucent(QWidget* window, bool translucent);
 // Sends pending window-system requests now: changes made outside an input event would otherwise
 // wait for unrelated traffic.
 void FlushWindowSystem();
-// Waits (a bounded time) until a just-shown window is mapped, so that its frame, which the window
-// manager adds, is part of its outer geometry.
-void WaitUntilMapped(QWidget* window);

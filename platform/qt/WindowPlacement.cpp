@@ -4,11 +4,10 @@
 #include "DeviceGeometry.h"
 #include "X11Connection.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPoint>
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -33,17 +32,12 @@ std::optional<QPoint> ServerPosition(const QWidget* window) {
 
 } // namespace
 
-void WaitUntilPlaced(QWidget* window) {
-    constexpr int MaxWaitMs = 2000;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (window->isVisible() && elapsed.elapsed() < MaxWaitMs) {
-        const std::optional<QPoint> placed = ServerPosition(window);
-        if (!placed || (*placed == DeviceGeometry(window).topLeft() && IsFramed(window))) {
-            return;
-        }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+bool PlacedByWindowSystem(const QWidget* window) {
+    if (window->windowHandle() == nullptr || !window->windowHandle()->isExposed()) {
+        return false;
     }
+    const std::optional<QPoint> placed = ServerPosition(window);
+    return !placed || (*placed == DeviceGeometry(window).topLeft() && IsFramed(window));
 }
 
 bool PointerButtonHeld() {

@@ -40,6 +40,25 @@ QByteArray TextProperty(const QWidget* window, const char* name) {
                       xcb_get_property_value_length(reply.get()));
 }
 
+// Counts the window system's reports of exposures and moves that reach the program's windows.
+class WindowReports final : public QObject {
+public:
+    WindowReports() { qApp->installEventFilter(this); }
+    ~WindowReports() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool report = event->type() == QEvent::Expose ||
+                            (event->type() == QEvent::Move && event->spontaneous());
+        count += report && (qobject_cast<TStdForm*>(watched) != nullptr ||
+                            qobject_cast<QWindow*>(watched) != nullptr)
+                     ? 1
+                     : 0;
+        return false;
+    }
+};
+
 } // namespace
 
 // Where the windows stand under a real window manager (work area 60,0 1220x770 on a 1280x800
@@ -77,6 +96,25 @@ private slots:
         hidden->show();
         QVERIFY(QTest::qWaitForWindowExposed(hidden));
         QTRY_COMPARE_WITH_TIMEOUT(TextProperty(hidden, "_NET_WM_NAME"), title.toUtf8(), Timeout);
+    }
+
+    // Start-up hands the window system's mapping and placing back to the event loop: a start that
+    // waited for them in a loop of its own would run the program's handlers, and whatever the
+    // reports trigger, before it returned.
+    void startUpWaitsForTheWindowSystemInNoLoopOfItsOwn() {
+        WindowReports reports;
+        ProgramFixture program({.settingsText = QStringLiteral("[2]\nLeft=400\nTop=300\n"),
+                                .realScreen = true,
+                                .waitForStart = false});
+        QCOMPARE(reports.count, 0);
+        QVERIFY(!MainForm->Started());
+        QTRY_VERIFY_WITH_TIMEOUT(MainForm->Started(), Timeout);
+        QVERIFY(reports.count > 0);
+        QCOMPARE(StdForms->Count(), 6);
+        for (const TStdForm* window : RegisteredWindows()) {
+            QCOMPARE(window->frameGeometry(), XServer().OuterRect(Id(window)));
+        }
+        QCOMPARE(StdForms->Items(2)->pos(), QPoint(400, 300));
     }
 
     void aStoredPositionIsTestedAsAWhole_data() {

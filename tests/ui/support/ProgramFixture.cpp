@@ -6,6 +6,9 @@
 #include "QtScreenInfo.h"
 #include "UnitMain.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 
 ProgramFixture::ProgramFixture() : ProgramFixture(Options{}) {}
@@ -25,14 +28,14 @@ ProgramFixture::ProgramFixture(const Options& options)
                                                      : options.settingsText.toUtf8());
         }
     }
-    Start(options.args);
+    Start(options.args, options.waitForStart);
 }
 
 ProgramFixture::~ProgramFixture() {
     Finish();
 }
 
-void ProgramFixture::Start(const std::vector<std::string>& args) {
+void ProgramFixture::Start(const std::vector<std::string>& args, bool waitForStart) {
     // The window set and the settings file are the program's globals: a second running program
     // would take them over and leave the first one's windows to no one.
     if (MainForm != nullptr) {
@@ -40,6 +43,20 @@ void ProgramFixture::Start(const std::vector<std::string>& args) {
     }
     StartProgram(settingsPath.toStdString(), args);
     running_ = true;
+    if (!waitForStart) {
+        return;
+    }
+    // The windows settle from the window system's events: a test begins once all stand in place,
+    // or once a request to end the program has ended start-up. Not in a QEventLoop, which returns
+    // at once after a test's quit outside the application's own loop.
+    constexpr int MaxStartMs = 30000;
+    QDeadlineTimer deadline(MaxStartMs);
+    while (!MainForm->Started() && !ProgramEndRequested()) {
+        if (deadline.hasExpired()) {
+            qFatal("start-up did not end");
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
 }
 
 void ProgramFixture::Finish() {

@@ -23,14 +23,15 @@ public:
         QString settingsName = QStringLiteral("tessaro.INI"); // relative to the folder
         QRect workArea{0, 0, 1024, 738};                      // on a 1024 x 768 screen
         std::vector<Monitor> otherMonitors{};                 // after the primary screen
-        bool realScreen = false; // the window system's screen and work area instead
+        bool realScreen = false;  // the window system's screen and work area instead
+        bool waitForStart = true; // return once start-up has ended, not once the program returns
     };
 
     ProgramFixture();
     explicit ProgramFixture(const Options& options);
     ~ProgramFixture();
 
-    void Start(const std::vector<std::string>& args);
+    void Start(const std::vector<std::string>& args, bool waitForStart = true);
     void Finish();
     QString SettingsText() const;
     QString Folder() const { return dir.path(); }
