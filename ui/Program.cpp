@@ -95,6 +95,7 @@ void StartProgram(const std::string& settingsPath, const std::vector<std::string
     MoveActiveFrame(QApplication::activeWindow());
     IgnoreWindowManagerKeyboardGrabs();
     ReturnFocusFromClosedModalWindows();
+    KeepMenusOpenOnDoubleClicks();
 }
 
 void RequestProgramEnd() {

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <QTranslator>
@@ -55,16 +56,36 @@ protected:
     }
 };
 
-} // namespace
+// Menus are chosen from with single clicks. A double click reaching an open menu repeats the press
+// that opened it, or a press on it that the first click of the pair has already answered.
+class MenuDoubleClickFilter final : public QObject {
+public:
+    using QObject::QObject;
 
-void ReturnFocusFromClosedModalWindows() {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return event->type() == QEvent::MouseButtonDblClick && qobject_cast<QMenu*>(watched);
+    }
+};
+
+template <typename Filter> void InstallApplicationFilterOnce() {
     QCoreApplication* application = QCoreApplication::instance();
     const QObjectList& children = application->children();
     if (std::none_of(children.begin(), children.end(), [](const QObject* child) {
-            return dynamic_cast<const FocusReturn*>(child) != nullptr;
+            return dynamic_cast<const Filter*>(child) != nullptr;
         })) {
-        application->installEventFilter(new FocusReturn(application));
+        application->installEventFilter(new Filter(application));
     }
+}
+
+} // namespace
+
+void ReturnFocusFromClosedModalWindows() {
+    InstallApplicationFilterOnce<FocusReturn>();
+}
+
+void KeepMenusOpenOnDoubleClicks() {
+    InstallApplicationFilterOnce<MenuDoubleClickFilter>();
 }
 
 void IgnoreWindowManagerKeyboardGrabs() {

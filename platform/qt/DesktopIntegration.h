@@ -14,6 +14,12 @@ void IgnoreWindowManagerKeyboardGrabs();
 // window kept out of the task bar, as the button windows are, and leaves it nowhere.
 void ReturnFocusFromClosedModalWindows();
 
+// Keeps a context menu open when the right press that opened it follows an earlier press nearby
+// within the double-click interval, as when the user right-clicks, closes the menu with Escape and
+// right-clicks again: Qt sends the second press on as a double click as well, which reaches the
+// menu just opened at the pointer; the menu takes it for a press outside and closes.
+void KeepMenusOpenOnDoubleClicks();
+
 // Installs the translation file name_<locale> from the folder; false when it is not there.
 bool InstallTranslation(const QString& name, const QLocale& locale, const QString& folder);
 

@@ -37,6 +37,31 @@ private slots:
                  qPrintable(items.join(u' ')));
     }
 
+    // Right-click, Escape, right-click again at once: the second press opens the menu again, though
+    // Qt counts the two presses a double click.
+    void aQuickSecondRightClickKeepsItsMenu() {
+        KeepMenusOpenOnDoubleClicks();
+        QWidget window;
+        window.resize(120, 60);
+        QMenu menu(&window);
+        menu.addAction(QStringLiteral("item"));
+        window.setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(&window, &QWidget::customContextMenuRequested, &menu,
+                [&](const QPoint& at) { menu.popup(window.mapToGlobal(at)); });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint at(60, 30);
+
+        QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, at);
+        QVERIFY(menu.isVisible());
+        QTest::keyClick(&menu, Qt::Key_Escape);
+        QVERIFY(!menu.isVisible());
+        // QTest spaces its clicks out so that they never pair up; this one follows at once.
+        QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+        QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, at);
+        QVERIFY(menu.isVisible());
+    }
+
     void theX11PlatformIsPreferred_data() {
         QTest::addColumn<QByteArray>("display");
         QTest::addColumn<QByteArray>("chosen");
