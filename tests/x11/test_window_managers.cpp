@@ -87,8 +87,11 @@ private slots:
     void aCaptionDragSnapsWhereItEnds_data() {
         QTest::addColumn<QString>("target"); // what the dragged window ends against
         QTest::addColumn<QPoint>("offset");  // where the drag ends, from the snapped place
-        QTest::newRow("below the main window") << "main" << QPoint(4, 3);
-        QTest::newRow("the work area's left edge") << "edge" << QPoint(5, 0);
+        QTest::addColumn<int>("top");        // where the window is stored, under the side bar
+        // Each row's drag starts at a place of its own: two presses at one place in quick
+        // succession are a double click to a window manager, and mutter starts no move on it.
+        QTest::newRow("below the main window") << "main" << QPoint(4, 3) << 300;
+        QTest::newRow("the work area's left edge") << "edge" << QPoint(5, 0) << 400;
     }
 
     // Window 2 dragged by its caption, as a user drags it, so that it ends a few pixels away from
@@ -96,10 +99,12 @@ private slots:
     void aCaptionDragSnapsWhereItEnds() {
         QFETCH(QString, target);
         QFETCH(QPoint, offset);
+        QFETCH(int, top);
         // Stored under the side bar, where most window managers refuse to put it: the drag is
         // the user's all the same, and what is saved.
-        const QString settings = SettingsApart().replace(QStringLiteral("[2]\nLeft=400\nTop=100"),
-                                                         QStringLiteral("[2]\nLeft=30\nTop=300"));
+        const QString settings =
+            SettingsApart().replace(QStringLiteral("[2]\nLeft=400\nTop=100"),
+                                    QStringLiteral("[2]\nLeft=30\nTop=%1").arg(top));
         ProgramFixture program({.settingsText = settings, .realScreen = true});
         TStdForm* dragged = RegisteredWindows().at(2);
         // The drag starts where the window manager has put the window.
