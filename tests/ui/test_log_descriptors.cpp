@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QtTest>
+#include <memory>
 #include <sys/resource.h>
 #include <vector>
 
@@ -47,6 +50,38 @@ private:
     bool applied_ = false;
 };
 
+// The toolkit paints large areas in pieces on its global thread pool, which starts threads as
+// the cores and the timing of the pieces have it (up to one a core) and ends them after half a
+// minute idle; each holds a wake-up descriptor of its own. Pinned for the lifetime of the object
+// to one thread that stays, the pool holds the same descriptors at every count.
+class PinnedThreadPool {
+public:
+    PinnedThreadPool()
+        : maxThreads_(QThreadPool::globalInstance()->maxThreadCount()),
+          expiry_(QThreadPool::globalInstance()->expiryTimeout()) {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        pool->setExpiryTimeout(-1);
+        pool->setMaxThreadCount(1);
+        // Its thread runs a task once it has its wake-up descriptor; the pool may have none yet.
+        const auto ran = std::make_shared<QSemaphore>();
+        pool->start([ran] { ran->release(); });
+        started_ = ran->tryAcquire(1, 20000);
+    }
+    ~PinnedThreadPool() {
+        QThreadPool::globalInstance()->setMaxThreadCount(maxThreads_);
+        QThreadPool::globalInstance()->setExpiryTimeout(expiry_);
+    }
+    PinnedThreadPool(const PinnedThreadPool&) = delete;
+    PinnedThreadPool& operator=(const PinnedThreadPool&) = delete;
+
+    bool Started() const { return started_; }
+
+private:
+    int maxThreads_;
+    int expiry_;
+    bool started_ = false;
+};
+
 // The main window with a source file whose log exists, read to its end by each viewer.
 struct LogSetup {
     LogSetup() {
@@ -82,10 +117,12 @@ class LogDescriptorsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // The toolkit keeps what the first viewer's reading thread needed (its wake-up descriptors)
-    // for later ones, so the count is taken after the first view; no view keeps the log open.
+    // No view keeps the log open, and the views leave no descriptor behind: the count after the
+    // last is the count after the first, which has set up what the toolkit keeps for later views.
     void aClosedViewerHoldsNoFile() {
         LogSetup s;
+        const PinnedThreadPool pool;
+        QVERIFY(pool.Started());
         const QString log = s.program.Folder() + QStringLiteral("/w/x.log");
         int afterFirst = 0;
         for (int view = 0; view < 1000; ++view) {
@@ -111,6 +148,9 @@ private slots:
         QSKIP("the sanitizers need descriptors of their own");
 #endif
         LogSetup s;
+        // A thread the pool started once the descriptors are used up could not wake up.
+        const PinnedThreadPool pool;
+        QVERIFY(pool.Started());
         DescriptorLimit limit(static_cast<rlim_t>(OpenDescriptors() + 6));
         QVERIFY(limit.Applied());
         // Many more views than the limit, each closed: none fails.
