@@ -55,12 +55,12 @@ void TMainForm::MakeSubForm(int number) {
         EndStart();
         return;
     }
-    ReportingErrors(this, [this, number] {
+    const bool made = ReportingErrors(this, [this, number] {
         ownedSubForms_.push_back(std::make_unique<TSubForm>(this, number));
         SubForms.Add(ownedSubForms_.back().get());
         ownedSubForms_.back()->SetColorCode(ColorCode);
     });
-    if (static_cast<int>(ownedSubForms_.size()) == number) {
+    if (made) {
         ownedSubForms_.back()->WhenSettled([this, number] { MakeSubForm(number + 1); });
     } else {
         EndStart();

@@ -51,10 +51,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const bool report = event->type() == QEvent::Expose ||
                             (event->type() == QEvent::Move && event->spontaneous());
-        count += report && (qobject_cast<TStdForm*>(watched) != nullptr ||
-                            qobject_cast<QWindow*>(watched) != nullptr)
-                     ? 1
-                     : 0;
+        if (report && (qobject_cast<TStdForm*>(watched) != nullptr ||
+                       qobject_cast<QWindow*>(watched) != nullptr)) {
+            ++count;
+        }
         return false;
     }
 };
