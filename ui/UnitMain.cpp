@@ -2,6 +2,8 @@
 #include "UnitMain.h"
 
 #include "CommandPattern.h"
+#include "DeviceGeometry.h"
+#include "FrameEstimate.h"
 #include "IniFile.h"
 #include "PlatformServices.h"
 #include "Reports.h"
@@ -40,30 +42,57 @@ void TMainForm::MainFormCreate(const std::vector<std::string>& args) {
     SetColorCode(colorCode);
     StayOnTop = stayOnTop;
     commandLineFile_ = CommandLineSourceFile(args);
+    // The frame first: whether the stored place fits, and where the windows below go, depend on
+    // the outer size, and each window then maps at its place without waiting for the others.
+    WhenFrameEstimated(this, FrameEstimateWaitMs,
+                       [this] { ReportingErrors(this, [this] { MakeWindows(); }); });
+}
+
+void TMainForm::MakeWindows() {
     // One pixel up and left of the primary monitor's corner, as on a single screen.
     const QRect primary = Platform().screen->ScreenGeometry();
     Setup(0, primary.left() - 1, primary.top() - 1);
+    setUp_ = true;
     show();
     SettleWhenShown();
-    // Each secondary window is placed below the one before and snaps against those before it, so
-    // each is made once the one before has settled.
-    WhenSettled([this] { MakeSubForm(1); });
+    if (OuterSizeForeseen()) {
+        MakeSubForm(1);
+    } else {
+        WhenSettled([this] { MakeSubForm(1); });
+    }
+}
+
+bool TMainForm::OuterSizeForeseen() const {
+    // Without an estimate of the frame, the main window's outer size is known once it is framed;
+    // on a scaled desktop the toolkit rounds a window's size again as it shows it.
+    return FrameKnown() && !DesktopScaled();
 }
 
 void TMainForm::MakeSubForm(int number) {
-    if (number > SubFormCount) {
-        EndStart();
-        return;
-    }
-    const bool made = ReportingErrors(this, [this, number] {
-        ownedSubForms_.push_back(std::make_unique<TSubForm>(this, number));
-        SubForms.Add(ownedSubForms_.back().get());
-        ownedSubForms_.back()->SetColorCode(ColorCode);
-    });
-    if (made) {
-        ownedSubForms_.back()->WhenSettled([this, number] { MakeSubForm(number + 1); });
+    const bool made = number <= SubFormCount && ReportingErrors(this, [this, number] {
+                          ownedSubForms_.push_back(std::make_unique<TSubForm>(this, number));
+                          SubForms.Add(ownedSubForms_.back().get());
+                          ownedSubForms_.back()->SetColorCode(ColorCode);
+                      });
+    if (!made) {
+        EndStartOnceSettled();
+    } else if (OuterSizeForeseen()) {
+        MakeSubForm(number + 1);
     } else {
-        EndStart();
+        // Each is placed below the one before and snaps against those before it, with their
+        // outer sizes.
+        ownedSubForms_.back()->WhenSettled([this, number] { MakeSubForm(number + 1); });
+    }
+}
+
+void TMainForm::EndStartOnceSettled() {
+    unsettled_ = StdForms->Count();
+    for (int i = 0; i < StdForms->Count(); ++i) {
+        StdForms->Items(i)->WhenSettled([this] {
+            if (--unsettled_ == 0) {
+                EndStart();
+            }
+        });
     }
 }
 
@@ -107,7 +136,11 @@ std::vector<TIniSectionWrites> TMainForm::ShutDownSettings() {
 }
 
 std::vector<TIniSectionWrites> TMainForm::EverythingToSave() {
-    std::vector<TIniSectionWrites> sections{SettingsToSave()};
+    // Until its section is read, the main window has nothing of its own to write.
+    std::vector<TIniSectionWrites> sections;
+    if (setUp_) {
+        sections.push_back(SettingsToSave());
+    }
     for (TIniSectionWrites& section : ShutDownSettings()) {
         sections.push_back(std::move(section));
     }

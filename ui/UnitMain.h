@@ -51,9 +51,15 @@ protected:
 private:
     void MainFormCreate(const std::vector<std::string>& args);
     void MainFormDestroy();
-    // Makes secondary window `number` and, once it has settled, the next; after the last, ends
-    // start-up.
+    // Loads and shows the main window, then the secondary windows.
+    void MakeWindows();
+    // Makes secondary window `number` and the ones after it; after the last, ends start-up once
+    // every window has settled.
     void MakeSubForm(int number);
+    void EndStartOnceSettled();
+    // Whether the windows' outer sizes are known before they are shown, so that each can be
+    // placed without waiting for the window system to show the one before.
+    bool OuterSizeForeseen() const;
     // The band, the focus and the command line's file, once every window stands in place.
     void EndStart();
     // What shut-down writes after section 0: the secondary windows' sections in order 1 to 5,
@@ -70,6 +76,12 @@ private:
     static constexpr int SubFormCount = 5;
     std::optional<std::string> commandLineFile_;
     bool started_ = false;
+    // The main window's section has been read.
+    bool setUp_ = false;
+    // The windows that have not settled yet during start-up.
+    int unsettled_ = 0;
+    // How long start-up waits for the window manager's estimate of the frame.
+    static constexpr int FrameEstimateWaitMs = 2000;
 };
 
 // The main window while the program runs; it names what StartProgram owns.

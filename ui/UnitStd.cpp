@@ -132,6 +132,7 @@ void TStdForm::LoadSettings(int defaultLeft, int defaultTop) {
     loadedPlace_ = QPoint(left, top);
     storedPosition_ = StoredPosition{left, top, true};
     PlaceStoredPosition();
+    SnapBeforeShowing();
     const bool visible = s.ReadBool("Visible", true);
     setVisible(visible);
     // What the file holds, as this window would write it back: a value the window keeps as it

@@ -138,6 +138,9 @@ public slots:
     void Exit1Click();
 
 protected:
+    // Whether the window's outer size is known: its own frame, or the main window's for one not
+    // framed yet.
+    bool FrameKnown() const;
     // The background colour the current scheme gives this kind of window.
     void SetBackgroundColor(const QColor& color);
 
@@ -179,9 +182,9 @@ private:
     void BuildDesign();
     // Where the snapping rule puts the window when its outer rectangle is `outer`.
     QPoint SnappedPlace(const QRect& outer) const;
-    // Whether the window's outer size is known: its own frame, or the main window's for one not
-    // framed yet.
-    bool FrameKnown() const;
+    // With its frame known before it is shown, the window snaps against the windows made before
+    // it, so that it maps at its place.
+    void SnapBeforeShowing();
     // Settles the window if the window system has placed it, or if it has waited long enough.
     void TrySettle();
     // Once the window manager has placed a shown window: a place other than the one asked for is

@@ -108,6 +108,18 @@ void TStdForm::WMMove() {
     }
 }
 
+void TStdForm::SnapBeforeShowing() {
+    // A coordinate that waits for the window system's place snaps once that place is known.
+    if (!FrameKnown() || (storedPosition_ && storedPosition_->fromFile)) {
+        return;
+    }
+    const QRect outer = PlacedOuterRect();
+    const QPoint target = SnappedPlace(outer);
+    if (target != outer.topLeft()) {
+        MoveOuter(target);
+    }
+}
+
 QPoint TStdForm::SnappedPlace(const QRect& outer) const {
     std::vector<Rect> windows;
     std::optional<std::size_t> self;

@@ -46,11 +46,16 @@ xcb_atom_t X11Atom(const char* name) {
     return reply->atom;
 }
 
-bool IsOwnX11Window(xcb_window_t id) {
+QWindow* OwnX11Window(xcb_window_t id) {
     const QWindowList windows = QGuiApplication::allWindows();
-    return std::any_of(windows.begin(), windows.end(), [id](const QWindow* w) {
+    const auto found = std::find_if(windows.begin(), windows.end(), [id](const QWindow* w) {
         return w->handle() != nullptr && static_cast<xcb_window_t>(w->winId()) == id;
     });
+    return found != windows.end() ? *found : nullptr;
+}
+
+bool IsOwnX11Window(xcb_window_t id) {
+    return OwnX11Window(id) != nullptr;
 }
 
 X11Property32::X11Property32(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name,

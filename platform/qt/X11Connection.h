@@ -8,6 +8,8 @@
 #include <span>
 #include <xcb/xcb.h>
 
+class QWindow;
+
 // The program's own X connection, for what Qt does not say to the window manager itself.
 
 // The connection; null when the program does not run on X11.
@@ -20,7 +22,8 @@ xcb_window_t X11Root();
 // connection.
 xcb_atom_t X11Atom(const char* name);
 
-// Whether the window is one of the program's own (a window of the toolkit's with that X id).
+// The program's own window (a window of the toolkit's) with that X id; null for another's.
+QWindow* OwnX11Window(xcb_window_t id);
 bool IsOwnX11Window(xcb_window_t id);
 
 // A property's 32-bit values (numbers, atoms, windows), asked for at construction and waited for

@@ -118,6 +118,9 @@ private slots:
         const QPoint grip(35, x.FrameExtents(Id(dragged)).top() / 2);
         const QPoint from = start.topLeft() + grip;
         const QPoint to = snapped + offset + grip;
+        // A user drags a window that is there to see: once the window manager has activated it,
+        // it is done with the maps and the activation of the program's start.
+        QVERIFY(Activate(dragged));
         QVERIFY(Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
                          QString::number(from.x()), QString::number(from.y()),
                          QStringLiteral("mousedown"), QStringLiteral("1")}));

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <xcb/xcb.h>
 
 namespace {
@@ -54,6 +55,23 @@ protected:
         if (report && (qobject_cast<TStdForm*>(watched) != nullptr ||
                        qobject_cast<QWindow*>(watched) != nullptr)) {
             ++count;
+        }
+        return false;
+    }
+};
+
+// How many button windows had been made when the window system first exposed one of them.
+class FirstExposure final : public QObject {
+public:
+    FirstExposure() { qApp->installEventFilter(this); }
+    ~FirstExposure() override { qApp->removeEventFilter(this); }
+    std::optional<int> windowsMade;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!windowsMade && event->type() == QEvent::Expose &&
+            qobject_cast<QWindow*>(watched) != nullptr && StdForms != nullptr) {
+            windowsMade = StdForms->Count();
         }
         return false;
     }
@@ -161,6 +179,22 @@ private slots:
                          Continue);
         }
         QCOMPARE(outer.topLeft(), QPoint(leftKept ? left : placed.x(), topKept ? top : placed.y()));
+    }
+
+    // Where the window manager foresees the frame a window will have, the six windows are made
+    // and shown together: none waits for the window system to show the one before it.
+    void theWindowsAreShownWithoutWaitingForEachOther() {
+        const XServer x;
+        const auto supported =
+            x.Property(x.Root(), "_NET_SUPPORTED").value_or(std::vector<uint32_t>{});
+        if (std::find(supported.begin(), supported.end(), x.Atom("_NET_REQUEST_FRAME_EXTENTS")) ==
+            supported.end()) {
+            QSKIP("the window manager foresees no frame");
+        }
+        FirstExposure first;
+        ProgramFixture program({.realScreen = true, .waitForStart = false});
+        QTRY_VERIFY_WITH_TIMEOUT(MainForm->Started(), Timeout);
+        QCOMPARE(first.windowsMade, 6);
     }
 
     // A window hidden since start-up snaps its stored position to its neighbour with its outer
