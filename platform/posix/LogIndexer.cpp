@@ -2,10 +2,20 @@
 #include "LogIndexer.h"
 
 #include <chrono>
+#include <memory>
+#include <new>
 
 namespace {
 
 constexpr std::size_t PieceSize = 1 << 20;
+// The pieces are read into a buffer that starts on a page, as the file's pages in the kernel do:
+// the kernel's copy between addresses a few bytes apart within their pages runs at a third of
+// its speed on this processor.
+constexpr std::size_t PageSize = 4096;
+
+struct PageAlignedDelete {
+    void operator()(char* bytes) const { ::operator delete[](bytes, std::align_val_t{PageSize}); }
+};
 constexpr auto DeliveryInterval = std::chrono::milliseconds(100);
 
 void Index(const std::stop_token& stop, const LogFile& file, const LogIndexer::Deliver& deliver) {
@@ -14,8 +24,10 @@ void Index(const std::stop_token& stop, const LogFile& file, const LogIndexer::D
     std::size_t sampleDetected = 0;
     std::uint64_t offset = 0;
     auto lastDelivery = std::chrono::steady_clock::time_point();
+    const std::unique_ptr<char[], PageAlignedDelete> piece(
+        new (std::align_val_t{PageSize}) char[PieceSize]);
     while (!stop.stop_requested()) {
-        const std::string bytes = file.Read(offset, PieceSize);
+        const std::string_view bytes(piece.get(), file.ReadInto(offset, piece.get(), PieceSize));
         if (file.Changed()) {
             deliver({builder.TakeBatch(), encoding, true});
             return;
