@@ -107,7 +107,8 @@ bool ContinuesOn(std::string_view line, std::string_view next, std::size_t width
     }
     // The lengths first: most lines end short of the width, and then the next line's text need
     // not be looked at.
-    const std::size_t length = PrintedLength(line, count);
+    // Bytes are counted without a call: the indexer asks this of every line.
+    const std::size_t length = count == WrapCount::Bytes ? line.size() : PrintedLength(line, count);
     if (length > width || (length < width && next.empty())) {
         return false;
     }
