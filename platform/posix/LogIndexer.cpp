@@ -1,46 +1,37 @@
 // SPDX-License-Identifier: MIT
 #include "LogIndexer.h"
 
+#include "LogPieceReader.h"
+
 #include <chrono>
-#include <memory>
-#include <new>
 
 namespace {
 
-constexpr std::size_t PieceSize = 1 << 20;
-// The pieces are read into a buffer that starts on a page, as the file's pages in the kernel do:
-// the kernel's copy between addresses a few bytes apart within their pages runs at a third of
-// its speed on this processor.
-constexpr std::size_t PageSize = 4096;
-
-struct PageAlignedDelete {
-    void operator()(char* bytes) const { ::operator delete[](bytes, std::align_val_t{PageSize}); }
-};
 constexpr auto DeliveryInterval = std::chrono::milliseconds(100);
 
 void Index(const std::stop_token& stop, const LogFile& file, const LogIndexer::Deliver& deliver) {
     LogIndexBuilder builder;
     JapaneseEncoding encoding = JapaneseEncoding::None;
     std::size_t sampleDetected = 0;
-    std::uint64_t offset = 0;
     auto lastDelivery = std::chrono::steady_clock::time_point();
-    const std::unique_ptr<char[], PageAlignedDelete> piece(
-        new (std::align_val_t{PageSize}) char[PieceSize]);
+    LogPieceReader pieces(file);
     while (!stop.stop_requested()) {
-        const std::string_view bytes(piece.get(), file.ReadInto(offset, piece.get(), PieceSize));
+        const LogPieceReader::Piece piece = pieces.Next();
+        const std::string_view bytes = piece.bytes;
+        // Asked now, not when the piece was read ahead: a change made while the piece before was
+        // being indexed stops the indexing before this piece counts.
         if (file.Changed()) {
             deliver({builder.TakeBatch(), encoding, true});
             return;
         }
-        if (const int error = file.ReadError(); error != 0) {
+        if (const int error = piece.readError; error != 0) {
             // What was read before the failure stays; what follows is not the end of the file.
             builder.Feed(bytes, false);
             deliver({builder.TakeBatch(), encoding, false, error});
             return;
         }
-        const bool endsFile = bytes.size() < PieceSize;
+        const bool endsFile = bytes.size() < LogPieceReader::PieceSize;
         builder.Feed(bytes, endsFile);
-        offset += bytes.size();
         if (builder.NonUtf8Sample().size() != sampleDetected) {
             sampleDetected = builder.NonUtf8Sample().size();
             encoding = DetectJapaneseEncoding(builder.NonUtf8Sample());
