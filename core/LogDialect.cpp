@@ -22,14 +22,23 @@ std::size_t CharacterLength(unsigned char lead) {
     return 2;
 }
 
+// "./", "../" or "/" first, looked at byte by byte: starts_with a literal calls the library's
+// memcmp, and this is asked of every line that fills the wrap width.
+bool StartsWithPath(std::string_view line) {
+    std::size_t dots = 0;
+    while (dots < 2 && dots < line.size() && line[dots] == '.') {
+        ++dots;
+    }
+    return dots < line.size() && line[dots] == '/';
+}
+
 // TeX starts a message on a new line only when the last one holds something: after a line it
 // broke at the full width, a message starts right on the next line.
 // The rest of a broken file name may look like a whole "name.tex:12: message" itself; a file
 // name that TeX writes at a message's start starts with "./", "../" or "/".
 // nextKind: ClassifyTexLine(next), told here when not given.
 bool OpensMessage(std::string_view next, const TexLineKind* nextKind) {
-    if (next.starts_with('!') || next.starts_with("./") || next.starts_with("../") ||
-        next.starts_with('/')) {
+    if (next.starts_with('!') || StartsWithPath(next)) {
         return true;
     }
     const TexLineKind kind = nextKind != nullptr ? *nextKind : ClassifyTexLine(next);
@@ -107,7 +116,8 @@ bool ContinuesOn(std::string_view line, std::string_view next, std::size_t width
     }
     // The lengths first: most lines end short of the width, and then the next line's text need
     // not be looked at.
-    const std::size_t length = PrintedLength(line, count);
+    // Bytes are counted without a call: the indexer asks this of every line.
+    const std::size_t length = count == WrapCount::Bytes ? line.size() : PrintedLength(line, count);
     if (length > width || (length < width && next.empty())) {
         return false;
     }

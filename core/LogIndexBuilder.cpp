@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "LogIndexBuilder.h"
 
+#include "LogLineScanner.h"
 #include "LogLines.h"
 
 #include <algorithm>
@@ -46,18 +47,11 @@ void LogIndexBuilder::Feed(std::string_view bytes, bool endsFile) {
 
 std::size_t LogIndexBuilder::AddLines(std::string_view text, std::uint64_t textOffset,
                                       std::size_t startsBefore, bool endsFile, std::size_t start) {
-    while (start < startsBefore) {
-        const std::optional<ScannedLine> line = ScanLogLine(text, start, endsFile);
-        if (!line) {
-            break;
-        }
-        const LineEnd& end = line->end;
-        AddLine(textOffset + start, text.substr(start, end.contentEnd - start), line->utf8);
-        const bool last = end.next == end.contentEnd && end.contentEnd == text.size();
-        start = end.next;
-        if (last) {
-            break;
-        }
+    LogLineScanner lines(text, start, endsFile);
+    ScannedLine line;
+    while (start < startsBefore && lines.Next(line)) {
+        AddLine(textOffset + start, text.substr(start, line.end.contentEnd - start), line.utf8);
+        start = line.end.next;
     }
     return start;
 }
@@ -91,7 +85,7 @@ void LogIndexBuilder::GuessDialect(bool endsFile) {
     }
     batch_.dialect = guess.Dialect();
     dialectKnown_ = true;
-    open_.emplace_back();
+    filling_ = &open_.emplace_back();
 }
 
 void LogIndexBuilder::AddLine(std::uint64_t start, std::string_view text, bool utf8) {
@@ -100,8 +94,10 @@ void LogIndexBuilder::AddLine(std::uint64_t start, std::string_view text, bool u
     if (!continues) {
         Tell(whole_);
     }
-    OpenBlocksUntil(start / LineBlock::Size);
-    LineBlock& block = open_.back().block;
+    if (start / LineBlock::Size > fillingBlock_) {
+        OpenBlocksUntil(start / LineBlock::Size);
+    }
+    LineBlock& block = filling_->block;
     if (block.lineCount == 0) {
         block.firstStart = static_cast<std::uint32_t>(start % LineBlock::Size);
     }
@@ -119,7 +115,7 @@ void LogIndexBuilder::AddLine(std::uint64_t start, std::string_view text, bool u
     } else {
         // Field by field, so that the joined line's buffer is used again.
         whole_.firstLine = lines_;
-        whole_.block = firstOpen_ + open_.size() - 1;
+        whole_.block = fillingBlock_;
         whole_.told = false;
         whole_.continued = false;
         whole_.firstKind = kind;
@@ -130,7 +126,9 @@ void LogIndexBuilder::AddLine(std::uint64_t start, std::string_view text, bool u
     }
     previous_ = text;
     ++lines_;
-    CloseBlocks(false);
+    if (fillingBlock_ > firstOpen_) {
+        CloseBlocks(false);
+    }
 }
 
 void LogIndexBuilder::Tell(WholeLine& line) {
@@ -140,7 +138,7 @@ void LogIndexBuilder::Tell(WholeLine& line) {
     line.told = true;
     const TexLineKind kind =
         line.continued ? ClassifyLogLine(batch_.dialect.tool, line.joined) : line.firstKind;
-    OpenBlock& open = open_[line.block - firstOpen_];
+    OpenBlock& open = line.block == fillingBlock_ ? *filling_ : open_[line.block - firstOpen_];
     open.block.hasStop = open.block.hasStop || IsTexStop(kind);
     open.block.hasBox = open.block.hasBox || kind == TexLineKind::Box;
     open.counts.Count(kind);
@@ -150,8 +148,8 @@ void LogIndexBuilder::Tell(WholeLine& line) {
 }
 
 void LogIndexBuilder::OpenBlocksUntil(std::uint64_t block) {
-    while (firstOpen_ + open_.size() - 1 < block) {
-        open_.push_back({LineBlock{lines_, 0, 0, false, false}, {}, {}});
+    for (; fillingBlock_ < block; ++fillingBlock_) {
+        filling_ = &open_.emplace_back(OpenBlock{LineBlock{lines_, 0, 0, false, false}, {}, {}});
     }
 }
 

@@ -82,6 +82,10 @@ private:
     std::uint64_t lines_ = 0;    // lines added so far
     std::deque<OpenBlock> open_; // the blocks from firstOpen_ on, the last one being filled
     std::uint64_t firstOpen_ = 0;
+    // The last of open_, which the next line goes to unless it starts in a later block; kept
+    // apart as the deque's own way to it costs on every line.
+    OpenBlock* filling_ = nullptr;
+    std::uint64_t fillingBlock_ = 0;
     std::string_view previous_; // the last line added, in pending_ or previousKept_
     std::string previousKept_;
     WholeLine whole_;

@@ -14,16 +14,6 @@ bool IsUtf8Continuation(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
-// A cut at most three bytes earlier that does not split a UTF-8 character; the longest piece
-// where the bytes are no UTF-8.
-std::size_t PieceCut(std::string_view text, std::size_t start) {
-    std::size_t cut = start + LongestLinePiece;
-    for (int back = 0; back < 3 && cut > start + 1 && IsUtf8Continuation(text[cut]); ++back) {
-        --cut;
-    }
-    return IsUtf8Continuation(text[cut]) ? start + LongestLinePiece : cut;
-}
-
 // The first LF or CR in [start, end), and, when checked, the first position from which the
 // bytes there are not shown as UTF-8: the start of a malformed character (one cut by end or by a
 // line end is malformed), or the "$" after an ESC. Both None when not found.
@@ -99,7 +89,7 @@ std::optional<ScannedLine> Scan(std::string_view text, std::size_t start, bool t
         return std::nullopt;
     }
     if (limit < text.size()) {
-        const std::size_t cut = PieceCut(text, start);
+        const std::size_t cut = LongLineCut(text, start);
         return line(cut, cut);
     }
     if (textEndsFile) {
@@ -118,4 +108,13 @@ std::optional<LineEnd> FindLineEnd(std::string_view text, std::size_t start, boo
 std::optional<ScannedLine> ScanLogLine(std::string_view text, std::size_t start,
                                        bool textEndsFile) {
     return Scan(text, start, textEndsFile, true);
+}
+
+// The longest piece where the bytes are no UTF-8.
+std::size_t LongLineCut(std::string_view text, std::size_t start) {
+    std::size_t cut = start + LongestLinePiece;
+    for (int back = 0; back < 3 && cut > start + 1 && IsUtf8Continuation(text[cut]); ++back) {
+        --cut;
+    }
+    return IsUtf8Continuation(text[cut]) ? start + LongestLinePiece : cut;
 }

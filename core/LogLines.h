@@ -31,3 +31,7 @@ struct ScannedLine {
 
 // FindLineEnd, and whether the line found is shown as UTF-8.
 std::optional<ScannedLine> ScanLogLine(std::string_view text, std::size_t start, bool textEndsFile);
+
+// Where a line from start that runs on past the longest piece is cut (start + LongestLinePiece <
+// text.size()): at most three bytes earlier, so as not to split a UTF-8 character.
+std::size_t LongLineCut(std::string_view text, std::size_t start);

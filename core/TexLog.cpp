@@ -2,8 +2,15 @@
 #include "TexLog.h"
 
 #include <cctype>
+#include <cstring>
 
 namespace {
+
+// Whether the line starts with the literal: compared in place, where starts_with calls the
+// library for every line of a log full of boxes.
+template <std::size_t N> bool Opens(std::string_view line, const char (&literal)[N]) {
+    return line.size() >= N - 1 && std::memcmp(line.data(), literal, N - 1) == 0;
+}
 
 bool IsDigit(char c) {
     return std::isdigit(static_cast<unsigned char>(c)) != 0;
@@ -68,14 +75,13 @@ TexLineKind ClassifyTexLine(std::string_view line) {
     case 'p':
         return line.starts_with("pdfTeX warning") ? TexLineKind::Warning : TexLineKind::Plain;
     case 'O':
+        return Opens(line, "Overfull \\hbox") || Opens(line, "Overfull \\vbox")
+                   ? TexLineKind::Box
+                   : TexLineKind::Plain;
     case 'U':
-        for (const std::string_view box :
-             {"Overfull \\hbox", "Underfull \\hbox", "Overfull \\vbox", "Underfull \\vbox"}) {
-            if (line.starts_with(box)) {
-                return TexLineKind::Box;
-            }
-        }
-        break;
+        return Opens(line, "Underfull \\hbox") || Opens(line, "Underfull \\vbox")
+                   ? TexLineKind::Box
+                   : TexLineKind::Plain;
     default:
         break;
     }

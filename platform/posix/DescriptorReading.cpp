@@ -31,17 +31,22 @@ ssize_t ReadOnce(int fd, char* into, std::size_t count, std::optional<std::uint6
 DescriptorBytes ReadDescriptorRange(int fd, std::uint64_t offset, std::size_t length) {
     DescriptorBytes result;
     result.bytes.resize(length);
+    result.bytes.resize(
+        ReadDescriptorRangeInto(fd, offset, result.bytes.data(), length, result.error));
+    return result;
+}
+
+std::size_t ReadDescriptorRangeInto(int fd, std::uint64_t offset, char* into, std::size_t length,
+                                    int& error) {
     std::size_t done = 0;
     while (done < length) {
-        const ssize_t n =
-            ReadOnce(fd, result.bytes.data() + done, length - done, offset + done, result.error);
+        const ssize_t n = ReadOnce(fd, into + done, length - done, offset + done, error);
         if (n <= 0) {
             break;
         }
         done += static_cast<std::size_t>(n);
     }
-    result.bytes.resize(done);
-    return result;
+    return done;
 }
 
 DescriptorBytes ReadWholeDescriptor(int fd, std::size_t spareCapacity) {

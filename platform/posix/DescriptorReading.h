@@ -16,6 +16,12 @@ struct DescriptorBytes {
 // reads are retried.
 DescriptorBytes ReadDescriptorRange(int fd, std::uint64_t offset, std::size_t length);
 
+// The same into the caller's buffer of at least length bytes, which a reader of many ranges keeps
+// rather than have a new string cleared and filled for each: the count read, with the errno of a
+// failed read in error.
+std::size_t ReadDescriptorRangeInto(int fd, std::uint64_t offset, char* into, std::size_t length,
+                                    int& error);
+
 // Everything from the start of the file to its end, also when it grows while being read; a pipe
 // or a socket is read from where it stands to its end. spareCapacity is room reserved beyond the
 // file's size for an edit that follows. Interrupted reads are retried.

@@ -29,14 +29,21 @@ bool LogFile::Changed() const {
 }
 
 std::string LogFile::Read(std::uint64_t offset, std::size_t length) const {
+    std::string bytes(offset < size_ ? std::min<std::uint64_t>(length, size_ - offset) : 0, '\0');
+    bytes.resize(ReadInto(offset, bytes.data(), bytes.size()));
+    return bytes;
+}
+
+std::size_t LogFile::ReadInto(std::uint64_t offset, char* into, std::size_t length) const {
     if (Changed() || offset >= size_) {
-        return {};
+        return 0;
     }
-    DescriptorBytes read =
-        ReadDescriptorRange(file_.get(), offset, std::min<std::uint64_t>(length, size_ - offset));
-    if (read.error != 0) {
+    int error = 0;
+    const std::size_t read = ReadDescriptorRangeInto(
+        file_.get(), offset, into, std::min<std::uint64_t>(length, size_ - offset), error);
+    if (error != 0) {
         int none = 0;
-        readError_.compare_exchange_strong(none, read.error);
+        readError_.compare_exchange_strong(none, error);
     }
-    return std::move(read.bytes);
+    return read;
 }

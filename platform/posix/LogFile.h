@@ -20,6 +20,8 @@ public:
     // Up to length bytes from offset; fewer at the file's end or where a read fails, none once
     // the file has changed.
     std::string Read(std::uint64_t offset, std::size_t length) const;
+    // The same into the caller's buffer of at least length bytes: the count read.
+    std::size_t ReadInto(std::uint64_t offset, char* into, std::size_t length) const;
 
     // The errno of the first read that failed (a disk error, EIO), 0 while none has: the bytes
     // after it are no end of the file but unknown.

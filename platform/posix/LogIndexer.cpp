@@ -1,34 +1,37 @@
 // SPDX-License-Identifier: MIT
 #include "LogIndexer.h"
 
+#include "LogPieceReader.h"
+
 #include <chrono>
 
 namespace {
 
-constexpr std::size_t PieceSize = 1 << 20;
 constexpr auto DeliveryInterval = std::chrono::milliseconds(100);
 
 void Index(const std::stop_token& stop, const LogFile& file, const LogIndexer::Deliver& deliver) {
     LogIndexBuilder builder;
     JapaneseEncoding encoding = JapaneseEncoding::None;
     std::size_t sampleDetected = 0;
-    std::uint64_t offset = 0;
     auto lastDelivery = std::chrono::steady_clock::time_point();
+    LogPieceReader pieces(file);
     while (!stop.stop_requested()) {
-        const std::string bytes = file.Read(offset, PieceSize);
+        const LogPieceReader::Piece piece = pieces.Next();
+        const std::string_view bytes = piece.bytes;
+        // Asked now, not when the piece was read ahead: a change made while the piece before was
+        // being indexed stops the indexing before this piece counts.
         if (file.Changed()) {
             deliver({builder.TakeBatch(), encoding, true});
             return;
         }
-        if (const int error = file.ReadError(); error != 0) {
+        if (const int error = piece.readError; error != 0) {
             // What was read before the failure stays; what follows is not the end of the file.
             builder.Feed(bytes, false);
             deliver({builder.TakeBatch(), encoding, false, error});
             return;
         }
-        const bool endsFile = bytes.size() < PieceSize;
+        const bool endsFile = bytes.size() < LogPieceReader::PieceSize;
         builder.Feed(bytes, endsFile);
-        offset += bytes.size();
         if (builder.NonUtf8Sample().size() != sampleDetected) {
             sampleDetected = builder.NonUtf8Sample().size();
             encoding = DetectJapaneseEncoding(builder.NonUtf8Sample());

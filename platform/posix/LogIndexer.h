@@ -19,7 +19,8 @@ struct LogIndexUpdate {
 
 // Indexes a log file on a thread of its own, from its start to its end, and hands what it found
 // to deliver (called on that thread) after its first piece, then every tenth of a second and at
-// the end. Destroying it stops the thread within one piece of reading.
+// the end; a second thread reads the next piece meanwhile. Destroying it stops both within one
+// piece of reading.
 class LogIndexer {
 public:
     using Deliver = std::function<void(LogIndexUpdate update)>;

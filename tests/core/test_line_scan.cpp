@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The log's line search and UTF-8 check, which look at a vector or a word of bytes at a time,
-// against the byte-by-byte oracle: hostile sequences placed at every offset around the chunk
-// boundaries and the longest piece's cut, and random bytes weighted towards the hostile ones.
+// and the scanner that marks many lines at once, against the byte-by-byte oracle: hostile
+// sequences placed at every offset around the chunk and block boundaries and the longest piece's
+// cut, and random bytes weighted towards the hostile ones.
 #include "ByteByByteLogLines.h"
 #include "IndexedLog.h"
+#include "LogLineScanner.h"
 #include "LogLines.h"
 #include "Utf8Check.h"
 
@@ -70,6 +72,27 @@ void ExpectSameLines(const std::string& text, std::size_t firstStart = 0) {
             start = oracle->end.next;
         }
     }
+    for (const bool endsFile : {false, true}) {
+        for (const ScanWidth width : {ScanWidth::Widest, ScanWidth::LineByLine}) {
+            LogLineScanner scanner(text, firstStart, endsFile, width);
+            for (std::size_t start = firstStart;;) {
+                const std::optional<ScannedLine> oracle =
+                    byte_by_byte::ScanLogLine(text, start, endsFile);
+                ScannedLine line;
+                const bool found = scanner.Next(line);
+                ASSERT_TRUE(Same(found ? std::optional(line) : std::nullopt, oracle))
+                    << "scanned from " << firstStart << " to " << start
+                    << (width == ScanWidth::Widest ? " widest" : " line by line")
+                    << (endsFile ? " (whole file) in " : " (piece) in ") << Shown(text);
+                if (!oracle || (oracle->end.next == oracle->end.contentEnd &&
+                                oracle->end.next == text.size())) {
+                    EXPECT_FALSE(scanner.Next(line)) << Shown(text);
+                    break;
+                }
+                start = oracle->end.next;
+            }
+        }
+    }
     EXPECT_EQ(IsValidUtf8(text), byte_by_byte::IsValidUtf8(text)) << Shown(text);
     EXPECT_EQ(IsUtf8LogLine(text), byte_by_byte::IsUtf8LogLine(text)) << Shown(text);
 }
@@ -97,7 +120,8 @@ const std::vector<std::string>& HostileSequences() {
 
 TEST(LineScan, HostileSequencesAgreeWithTheOracleAtEveryOffset) {
     std::vector<std::size_t> offsets;
-    for (std::size_t offset = 0; offset <= 40; ++offset) {
+    // Past the scanner's blocks of 64 bytes, whose vectors are 32 wide.
+    for (std::size_t offset = 0; offset <= 72; ++offset) {
         offsets.push_back(offset);
     }
     for (std::size_t offset = LongestLinePiece - 20; offset <= LongestLinePiece + 4; ++offset) {

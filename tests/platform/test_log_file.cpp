@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "LogIndexer.h"
+#include "LogPieceReader.h"
 #include "ReadUnlessBeingWritten.h"
 #include "TestFiles.h"
 
 #include <cerrno>
 #include <condition_variable>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <vector>
@@ -41,6 +43,19 @@ public:
         if (!ended) {
             throw std::runtime_error("the indexer did not finish");
         }
+        return updates_;
+    }
+
+    // Waits for the first count updates, whatever they are.
+    void WaitFor(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        if (!arrived_.wait_for(lock, std::chrono::seconds(90),
+                               [&] { return updates_.size() >= count; })) {
+            throw std::runtime_error("the indexer delivered too few updates");
+        }
+    }
+    std::vector<LogIndexUpdate> All() {
+        const std::lock_guard lock(mutex_);
         return updates_;
     }
 
@@ -132,6 +147,54 @@ TEST_F(LogFileTest, TheIndexerStopsWhenTheFileChanges) {
     EXPECT_FALSE(delivered.back().batch.finished);
 }
 
+// The file changes after the first piece is indexed, while the next one, its last, may already be
+// read ahead: that read tells nothing of a change after it, so the change still stops the
+// indexing instead of the piece being taken for the file's end.
+TEST_F(LogFileTest, TheIndexerStopsWhenTheFileChangesWhileItReadsAhead) {
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const std::string text = [] {
+        std::string lines;
+        while (lines.size() < LogPieceReader::PieceSize * 3 / 2) {
+            lines += "Overfull \\hbox (0.5pt too wide) in paragraph at lines 12--14\n";
+        }
+        return lines;
+    }();
+    const Change changes[] = {{"cut",
+                               [&] {
+                                   std::filesystem::resize_file(log, text.size() / 3);
+                               }},
+                              {"rewritten as long",
+                               [&] {
+                                   WriteFile(log, std::string(text.size(), 'x'));
+                               }},
+                              {"added to", [&] {
+                                   WriteFile(log, text + "more\n");
+                               }}};
+    for (const Change& change : changes) {
+        WriteFile(log, text);
+        std::filesystem::last_write_time(log, std::filesystem::last_write_time(log) -
+                                                  std::chrono::seconds(5));
+        Updates updates;
+        const LogIndexer::Deliver receive = updates.Receiver();
+        bool changed = false; // on the indexer's thread only
+        const std::vector<LogIndexUpdate> delivered = [&] {
+            const LogIndexer indexer(Open(log), [&](LogIndexUpdate update) {
+                if (!changed) {
+                    changed = true;
+                    change.make();
+                }
+                receive(std::move(update));
+            });
+            return updates.WaitForLast();
+        }();
+        EXPECT_TRUE(delivered.back().changed) << change.name;
+        EXPECT_FALSE(delivered.back().batch.finished) << change.name;
+    }
+}
+
 // A read that fails (a disk's EIO; here a folder's EISDIR) is kept: the indexer stops there and
 // says why, rather than taking it for the end of the file.
 TEST_F(LogFileTest, AReadErrorIsKeptAndEndsTheIndexing) {
@@ -167,6 +230,23 @@ TEST_F(LogFileTest, AnIndexerIsStoppedWithoutReadingToTheEnd) {
     const auto start = std::chrono::steady_clock::now();
     { const LogIndexer indexer(Open(log), updates.Receiver()); }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+// Stopped while indexing, with the next piece being read ahead or read and waiting, both threads
+// end before the file does.
+TEST_F(LogFileTest, AnIndexerIsStoppedWhileItReadsAhead) {
+    for (const std::size_t deliveries : {1, 2}) {
+        WriteFile(log, "");
+        std::filesystem::resize_file(log, 64ull << 30);
+        Updates updates;
+        {
+            const LogIndexer indexer(Open(log), updates.Receiver());
+            updates.WaitFor(deliveries);
+        }
+        const std::vector<LogIndexUpdate> delivered = updates.All();
+        EXPECT_FALSE(delivered.back().batch.finished) << deliveries;
+        EXPECT_FALSE(delivered.back().changed) << deliveries;
+    }
 }
 
 } // namespace
