@@ -47,7 +47,7 @@ private slots:
     void windowShowsTitleMenuAndTooltip() {
         ProgramFixture program;
         for (TStdForm* w : RegisteredWindows()) {
-            QCOMPARE(w->TitleLabel->text(), QStringLiteral("[LATEX]"));
+            QCOMPARE(w->TitleLabel->Text(), QStringLiteral("[LATEX]"));
             QVERIFY(w->TitleLabel->font().bold());
             QVERIFY(!w->TitleLabel->font().underline());
             QCOMPARE(w->toolTip(), QStringLiteral("ファイルをドロップしてください"));
