@@ -190,8 +190,8 @@ void StartUp(int pairs, std::vector<Row>& rows, const std::string& desktop) {
         return;
     }
     rows.push_back({"peak memory of that run", Fixed(Median(aMb), 1) + " MB",
-                    Fixed(Median(bMb), 1) + " MB", Verdict(Median(aMb) / Median(bMb), 1.15),
-                    "≤ 1.15 ×"});
+                    Fixed(Median(bMb), 1) + " MB", Verdict(Median(aMb) / Median(bMb), 1.08),
+                    "≤ 1.08 ×"});
 }
 
 // Six window sections loaded and written back beside 10,000 other keys, in a folder on the disk

@@ -51,9 +51,7 @@ QRect DrawnBox(const QString& text, const QTextLine& line, const QFontMetricsF& 
 
 } // namespace
 
-TTitleLabel::TTitleLabel(QWidget* parent) : QLabel(parent) {
-    setTextFormat(Qt::PlainText);
-}
+TTitleLabel::TTitleLabel(QWidget* parent) : QWidget(parent) {}
 
 int TTitleLabel::OneLineWidth(const QString& text, const QFont& font) {
     QTextLayout line(text, font);
@@ -65,8 +63,9 @@ int TTitleLabel::OneLineWidth(const QString& text, const QFont& font) {
 }
 
 void TTitleLabel::LayOut(const QString& text, const QFont& font, int wrapWidth) {
-    setText(text);
     setFont(font);
+    // What a QLabel told assistive technology.
+    setAccessibleName(text);
     lines_.clearLayout();
     lines_.setText(text);
     lines_.setFont(font);

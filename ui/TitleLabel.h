@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QLabel>
 #include <QTextLayout>
+#include <QWidget>
 
 class QPainter;
 
 // The button window's title label. Its text is broken into lines once, when it is laid out, and
 // drawn in exactly those lines, each centred; the label takes the size of those lines, so what is
-// drawn is always what was measured.
-class TTitleLabel final : public QLabel {
+// drawn is always what was measured. A plain widget: it measures and draws all by itself, and a
+// QLabel would only add the start-up cost of its own text handling and frame.
+class TTitleLabel final : public QWidget {
     Q_OBJECT
 
 public:
@@ -27,6 +28,8 @@ public:
     void DrawLines(QPainter& painter) const;
     // What each line draws, in the label's coordinates.
     const QList<QRect>& DrawnLines() const { return drawnLines_; }
+    // The text laid out last.
+    QString Text() const { return lines_.text(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -77,33 +77,49 @@ void TStdForm::BuildDesign() {
 
     TitleLabel = new TTitleLabel(this);
 
-    PopupMenu1 = new QMenu(this);
+    // The items are the window's own; the menu that shows them is made by PopupMenu.
     const auto item = [this](const QString& caption, void (TStdForm::*handler)()) {
-        QAction* action = PopupMenu1->addAction(caption);
+        auto* action = new QAction(caption, this);
         if (handler != nullptr) {
             connect(action, &QAction::triggered, this, handler);
         }
+        menuItems_.push_back(action);
+        return action;
+    };
+    const auto separator = [this] {
+        auto* action = new QAction(this);
+        action->setSeparator(true);
+        menuItems_.push_back(action);
         return action;
     };
     MenuItemExecute = item(tr("実行(&E)"), &TStdForm::MenuItemExecuteClick);
     MenuItemOpen = item(tr("開く(&O)..."), &TStdForm::MenuItemOpenClick);
-    N1 = PopupMenu1->addSeparator();
+    N1 = separator();
     MenuItemFolder1 = item(tr("フォルダ(&F)..."), &TStdForm::MenuItemFolder1Click);
     MenuItemShell = item(tr("コマンドシェル(&S)..."), &TStdForm::MenuItemShellClick);
-    MenuItemSpace1 = PopupMenu1->addSeparator();
+    MenuItemSpace1 = separator();
     MenuItemLog = item(tr("ログ(&L)..."), &TStdForm::MenuItemLogClick);
-    MenuItemSpace2 = PopupMenu1->addSeparator();
+    MenuItemSpace2 = separator();
     MenuItemConfigure = item(tr("このウインドウの設定(&C)..."), &TStdForm::MenuItemConfigureClick);
     MenuItemWholeConfig =
         item(tr("プログラム全体の設定(&A)..."), &TStdForm::MenuItemWholeConfigClick);
-    MenuItemSpace3 = PopupMenu1->addSeparator();
+    MenuItemSpace3 = separator();
     Exit1 = item(tr("終了(&X)"), &TStdForm::Exit1Click);
 
     MenuItemExecute->setEnabled(false);
     MenuItemFolder1->setEnabled(false);
     MenuItemShell->setEnabled(false);
     MenuItemLog->setEnabled(false);
-    PopupMenu1->setDefaultAction(MenuItemOpen);
+}
+
+QMenu* TStdForm::PopupMenu() {
+    // Most runs never open a window's menu: it is made at its first use.
+    if (popupMenu_ == nullptr) {
+        popupMenu_ = new QMenu(this);
+        popupMenu_->addActions(menuItems_);
+    }
+    popupMenu_->setDefaultAction(SourceFile.empty() ? MenuItemOpen : MenuItemExecute);
+    return popupMenu_;
 }
 
 void TStdForm::Setup(int index, int defaultLeft, int defaultTop) {
@@ -257,7 +273,7 @@ void TStdForm::FormClose(QCloseEvent* event) {
 }
 
 void TStdForm::contextMenuEvent(QContextMenuEvent* event) {
-    PopupMenu1->popup(event->globalPos());
+    PopupMenu()->popup(event->globalPos());
 }
 
 void TStdForm::MenuItemConfigureClick() {
@@ -300,7 +316,6 @@ void TStdForm::SetSourceFile(const std::string& path) {
     UpdateTitleLabel(hasFile ? FromUtf8(SplitSourcePath(SourceFile).name)
                              : QStringLiteral("[") + Title + u']');
     MenuItemExecute->setEnabled(hasFile);
-    PopupMenu1->setDefaultAction(hasFile ? MenuItemExecute : MenuItemOpen);
     MenuItemFolder1->setEnabled(hasFile);
     MenuItemShell->setEnabled(hasFile);
     MenuItemLog->setEnabled(false);

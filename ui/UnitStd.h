@@ -109,7 +109,9 @@ public:
     int ColorCode = 0;
 
     TTitleLabel* TitleLabel = nullptr;
-    QMenu* PopupMenu1 = nullptr;
+    // The window's menu of the items below, made at its first use, its default item the one for
+    // the source file (running it, or opening one while there is none).
+    QMenu* PopupMenu();
     QAction* MenuItemExecute = nullptr;
     QAction* MenuItemOpen = nullptr;
     QAction* N1 = nullptr;
@@ -234,6 +236,9 @@ private:
     QDeadlineTimer settleDeadline_;
     QTimer settleWatch_;
     std::vector<std::function<void()>> whenSettled_;
+    // The menu's items in order, separators included, and the menu once made.
+    QList<QAction*> menuItems_;
+    QMenu* popupMenu_ = nullptr;
 };
 
 // The registry of button windows in creation order; it refers to the windows, never owns them.

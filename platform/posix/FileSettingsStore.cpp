@@ -2,6 +2,7 @@
 #include "FileSettingsStore.h"
 
 #include "DescriptorReading.h"
+#include "PathText.h"
 #include "RegularFile.h"
 #include "StoreFailure.h"
 #include "UniqueDescriptor.h"
@@ -10,14 +11,11 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -65,25 +63,25 @@ void WriteAt(int fd, std::string_view bytes, size_t offset, const std::string& p
 // The file a write must change: the end of a chain of symbolic links, which need not exist yet.
 // Writing there rather than at the path leaves the links in place.
 std::string ResolveLinks(const std::string& path) {
-    fs::path current(path);
+    std::string current = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat status {};
         if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            return current.string();
+            return current;
         }
-        std::error_code error;
-        const fs::path next = fs::read_symlink(current, error);
-        if (error) {
-            ThrowStoreFailure("cannot follow", current.string(), error.value());
+        const std::optional<std::string> next = LinkTarget(current);
+        if (!next) {
+            const int error = errno;
+            ThrowStoreFailure("cannot follow", current, error);
         }
-        current = next.is_absolute() ? next : current.parent_path() / next;
+        current = next->starts_with('/') ? *next : InFolder(ParentFolder(current), *next);
     }
     ThrowStoreFailure("cannot follow", path, ELOOP);
 }
 
-fs::path FolderOf(const std::string& path) {
-    const fs::path folder = fs::path(path).parent_path();
-    return folder.empty() ? fs::path(".") : folder;
+std::string FolderOf(const std::string& path) {
+    const std::string folder = ParentFolder(path);
+    return folder.empty() ? std::string(".") : folder;
 }
 
 // The lock that serialises the writers of one settings file, also while the file does not exist
@@ -137,13 +135,11 @@ UniqueDescriptor OpenLockedFile(const std::string& path, bool& writable) {
 }
 
 // The "<file>.tmp.<process id>" files beside the settings file of writers that no longer run.
-std::vector<fs::path> StaleTemporaries(const std::string& target) {
-    const std::string prefix = fs::path(target).filename().string() + ".tmp.";
-    std::vector<fs::path> stale;
-    std::error_code error;
-    for (fs::directory_iterator it(FolderOf(target), error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string name = it->path().filename().string();
+std::vector<std::string> StaleTemporaries(const std::string& target) {
+    const std::string prefix = LastPart(target) + ".tmp.";
+    const std::string folder = FolderOf(target);
+    std::vector<std::string> stale;
+    for (const std::string& name : FolderNames(folder)) {
         const std::string digits = name.substr(std::min(prefix.size(), name.size()));
         if (!name.starts_with(prefix) || digits.empty() || digits.size() > 9 ||
             digits.find_first_not_of("0123456789") != std::string::npos) {
@@ -151,7 +147,7 @@ std::vector<fs::path> StaleTemporaries(const std::string& target) {
         }
         const auto writer = static_cast<pid_t>(std::stol(digits));
         if (writer > 0 && ::kill(writer, 0) != 0 && errno == ESRCH) {
-            stale.push_back(it->path());
+            stale.push_back(InFolder(folder, name));
         }
     }
     return stale;
@@ -161,7 +157,7 @@ std::vector<fs::path> StaleTemporaries(const std::string& target) {
 // lock, which every writer that makes such a file holds until it is renamed or removed, so none
 // of them is still being written.
 void RemoveStaleTemporaries(const std::string& target) {
-    for (const fs::path& stale : StaleTemporaries(target)) {
+    for (const std::string& stale : StaleTemporaries(target)) {
         ::unlink(stale.c_str());
     }
 }

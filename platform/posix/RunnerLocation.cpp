@@ -1,25 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "RunnerLocation.h"
 
+#include "PathText.h"
 #include "RegularFile.h"
 
-#include <filesystem>
-
-namespace fs = std::filesystem;
-
+// Both are asked at every start: the paths are text, not std::filesystem's (see PathText.h).
 bool RunsFromInstallation(const std::string& executablePath) {
-    const fs::path folder = fs::path(executablePath).parent_path();
-    return !IsExecutableFile(folder / RunnerName) &&
-           IsExecutableFile(folder / TESSARO_RUNNER_FROM_BINDIR / RunnerName);
+    const std::string folder = ParentFolder(executablePath);
+    return !IsExecutableFile(InFolder(folder, RunnerName)) &&
+           IsExecutableFile(InFolder(InFolder(folder, TESSARO_RUNNER_FROM_BINDIR), RunnerName));
 }
 
 std::optional<std::string> FindRunner(const std::string& executablePath) {
-    const fs::path folder = fs::path(executablePath).parent_path();
+    const std::string folder = ParentFolder(executablePath);
     // TESSARO_RUNNER_FROM_BINDIR: the install rule's libexec folder, relative to the bin folder.
-    for (const fs::path& candidate :
-         {folder / RunnerName, folder / TESSARO_RUNNER_FROM_BINDIR / RunnerName}) {
+    for (const std::string& candidate :
+         {InFolder(folder, RunnerName),
+          InFolder(InFolder(folder, TESSARO_RUNNER_FROM_BINDIR), RunnerName)}) {
         if (IsExecutableFile(candidate)) {
-            return candidate.lexically_normal().string();
+            return NormalPath(candidate);
         }
     }
     return std::nullopt;

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "SettingsLocation.h"
 
+#include "PathText.h"
 #include "RunnerLocation.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -24,22 +22,20 @@ std::string ConfigHome() {
 } // namespace
 
 std::string SettingsFilePath(const std::string& executablePath) {
-    const fs::path exe(executablePath);
-    const fs::path beside = exe.parent_path() / (exe.stem().string() + ".INI");
-    std::error_code error;
+    const std::string folderOfExe = ParentFolder(executablePath);
+    std::string beside = InFolder(folderOfExe, Stem(executablePath) + ".INI");
+    struct stat status {};
     // A symbolic link there counts as the file, also before its target exists. An installed
     // program never writes where it is installed, also when run by someone who may (root).
-    if (!RunsFromInstallation(executablePath) && (fs::exists(fs::symlink_status(beside, error)) ||
-                                                  ::access(exe.parent_path().c_str(), W_OK) == 0)) {
-        return beside.string();
+    if (!RunsFromInstallation(executablePath) &&
+        (::lstat(beside.c_str(), &status) == 0 || ::access(folderOfExe.c_str(), W_OK) == 0)) {
+        return beside;
     }
-    const fs::path folder = fs::path(ConfigHome()) / "tessaro";
-    fs::create_directories(folder, error);
-    return (folder / "tessaro.INI").string();
+    const std::string folder = InFolder(ConfigHome(), "tessaro");
+    MakeFolders(folder);
+    return InFolder(folder, "tessaro.INI");
 }
 
 std::string CurrentExecutablePath() {
-    std::error_code error;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    return error ? std::string("tessaro") : exe.string();
+    return LinkTarget("/proc/self/exe").value_or("tessaro");
 }

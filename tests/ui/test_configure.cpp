@@ -134,7 +134,7 @@ private slots:
             QCOMPARE(form.result(), int(QDialog::Accepted));
         }
         QVERIFY(w->SourceFile.empty());
-        QCOMPARE(w->TitleLabel->text(), QStringLiteral("[dvipdfmx]"));
+        QCOMPARE(w->TitleLabel->Text(), QStringLiteral("[dvipdfmx]"));
         QVERIFY(!w->MenuItemExecute->isEnabled());
         QCOMPARE(w->Title, QStringLiteral("dvipdfmx"));
         QCOMPARE(w->Executable, QStringLiteral("/usr/bin/dvipdfmx"));
@@ -173,7 +173,7 @@ private slots:
         }
         QCOMPARE(w->Title, QStringLiteral("upLaTeX"));
         QCOMPARE(w->windowTitle(), QStringLiteral("upLaTeX"));
-        QCOMPARE(w->TitleLabel->text(), QStringLiteral("[upLaTeX]"));
+        QCOMPARE(w->TitleLabel->Text(), QStringLiteral("[upLaTeX]"));
         QCOMPARE(w->Executable, QStringLiteral("/opt/tex/bin/uplatex"));
         QCOMPARE(w->ExecOption, QStringLiteral("-kanji=utf8 %F"));
         QCOMPARE(w->LogExt, storedExtension);

@@ -169,8 +169,8 @@ private slots:
         QVERIFY(requests[0].arguments == std::vector<std::string>{name});
         QVERIFY(requests[0].directory == dir);
         QVERIFY(MainForm->SourceFile == path);
-        QCOMPARE(MainForm->TitleLabel->text(), QString::fromUtf8(name));
-        QVERIFY(MainForm->TitleLabel->text().contains(QChar::ReplacementCharacter));
+        QCOMPARE(MainForm->TitleLabel->Text(), QString::fromUtf8(name));
+        QVERIFY(MainForm->TitleLabel->Text().contains(QChar::ReplacementCharacter));
         QVERIFY(program.platform.messages.errorMessages.isEmpty());
         QVERIFY(program.platform.messages.errorReports.isEmpty());
     }

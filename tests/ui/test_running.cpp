@@ -93,7 +93,7 @@ private slots:
                                      s.LaunchOf("my dir/", "100%B.c", "100%B", "c"),
                                      s.LaunchOf("other/", "$(x) \"q\".tex", "$(x) \"q\"", "tex")}));
         QCOMPARE(QString::fromStdString(s.w->SourceFile), s.c);
-        QCOMPARE(s.w->TitleLabel->text(), QStringLiteral("$(x) \"q\".tex"));
+        QCOMPARE(s.w->TitleLabel->Text(), QStringLiteral("$(x) \"q\".tex"));
         QVERIFY(s.w->MenuItemLog->isEnabled());
         QVERIFY(s.messages.errorMessages.isEmpty());
         QVERIFY(s.messages.errorReports.isEmpty());

@@ -138,9 +138,9 @@ QStringList BoxTexts(const std::function<void()>& show) {
     return texts;
 }
 
-QStringList MenuTexts(const TStdForm* w) {
+QStringList MenuTexts(TStdForm* w) {
     QStringList texts;
-    for (const QAction* action : w->PopupMenu1->actions()) {
+    for (const QAction* action : w->PopupMenu()->actions()) {
         if (!action->isSeparator()) {
             texts << action->text();
         }

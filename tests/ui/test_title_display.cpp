@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QImage>
-#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -141,11 +140,11 @@ private slots:
         w->MenuItemLog->setEnabled(true);
 
         w->SetSourceFile("/home/u/論文/ソース.tex");
-        QCOMPARE(w->TitleLabel->text(), QStringLiteral("ソース.tex"));
+        QCOMPARE(w->TitleLabel->Text(), QStringLiteral("ソース.tex"));
         QVERIFY(w->TitleLabel->font().underline());
         QVERIFY(!w->TitleLabel->font().bold());
         QCOMPARE(w->TitleLabel->font().pointSize(), 9);
-        QCOMPARE(w->PopupMenu1->defaultAction(), w->MenuItemExecute);
+        QCOMPARE(w->PopupMenu()->defaultAction(), w->MenuItemExecute);
         QVERIFY(w->MenuItemExecute->isEnabled());
         QVERIFY(w->MenuItemFolder1->isEnabled());
         QVERIFY(w->MenuItemShell->isEnabled());
@@ -155,9 +154,9 @@ private slots:
         QCOMPARE(w->TitleLabel->palette().color(QPalette::WindowText), QColor(48, 48, 48));
 
         w->SetSourceFile({});
-        QCOMPARE(w->TitleLabel->text(), QStringLiteral("[LATEX]"));
+        QCOMPARE(w->TitleLabel->Text(), QStringLiteral("[LATEX]"));
         QVERIFY(w->TitleLabel->font().bold());
-        QCOMPARE(w->PopupMenu1->defaultAction(), w->MenuItemOpen);
+        QCOMPARE(w->PopupMenu()->defaultAction(), w->MenuItemOpen);
         QVERIFY(!w->MenuItemExecute->isEnabled());
         QVERIFY(!w->MenuItemFolder1->isEnabled());
         QVERIFY(!w->MenuItemShell->isEnabled());
@@ -168,8 +167,7 @@ private slots:
     void namesAreShownAsTheyAre() {
         ProgramFixture program;
         MainForm->SetSourceFile("/w/R&D <b>x.tex");
-        QCOMPARE(MainForm->TitleLabel->text(), QStringLiteral("R&D <b>x.tex"));
-        QCOMPARE(MainForm->TitleLabel->textFormat(), Qt::PlainText);
+        QCOMPARE(MainForm->TitleLabel->Text(), QStringLiteral("R&D <b>x.tex"));
     }
 
     void theLabelIsFittedAndCentred_data() {
@@ -185,7 +183,7 @@ private slots:
         QFETCH(int, pointSize);
         ProgramFixture program;
         MainForm->SetSourceFile("/w/" + name.toStdString());
-        const QLabel* label = MainForm->TitleLabel;
+        const TTitleLabel* label = MainForm->TitleLabel;
         QCOMPARE(label->font().pointSize(), pointSize);
         const QRect box = label->geometry();
         QCOMPARE(box.x(), (115 - box.width()) / 2);
@@ -290,7 +288,7 @@ private slots:
         w->SetTitle(QStringLiteral("dvipdfmx"));
         QVERIFY(w->SourceFile.empty());
         QCOMPARE(w->windowTitle(), QStringLiteral("dvipdfmx"));
-        QCOMPARE(w->TitleLabel->text(), QStringLiteral("[dvipdfmx]"));
+        QCOMPARE(w->TitleLabel->Text(), QStringLiteral("[dvipdfmx]"));
         QVERIFY(!w->MenuItemExecute->isEnabled());
     }
 
