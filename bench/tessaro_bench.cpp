@@ -185,7 +185,7 @@ void StartUp(int pairs, std::vector<Row>& rows, const std::string& desktop) {
     fs::remove_all(folder);
     rows.push_back({"start-up until six windows shown, then quit" + desktop,
                     Fixed(Median(aMs), 1) + " ms", Fixed(Median(bMs), 1) + " ms",
-                    Verdict(Median(aMs) / Median(bMs), 1.15), "≤ 1.15 ×"});
+                    Verdict(Median(aMs) / Median(bMs), 1.0), "≤ 1.0 ×"});
     if (!desktop.empty()) {
         return;
     }

@@ -112,7 +112,7 @@ void TStdForm::BuildDesign() {
     MenuItemLog->setEnabled(false);
 }
 
-QMenu* TStdForm::PopupMenu() {
+QMenu* TStdForm::PopupMenu1() {
     // Most runs never open a window's menu: it is made at its first use.
     if (popupMenu_ == nullptr) {
         popupMenu_ = new QMenu(this);
@@ -273,7 +273,7 @@ void TStdForm::FormClose(QCloseEvent* event) {
 }
 
 void TStdForm::contextMenuEvent(QContextMenuEvent* event) {
-    PopupMenu()->popup(event->globalPos());
+    PopupMenu1()->popup(event->globalPos());
 }
 
 void TStdForm::MenuItemConfigureClick() {

@@ -111,7 +111,7 @@ public:
     TTitleLabel* TitleLabel = nullptr;
     // The window's menu of the items below, made at its first use, its default item the one for
     // the source file (running it, or opening one while there is none).
-    QMenu* PopupMenu();
+    QMenu* PopupMenu1();
     QAction* MenuItemExecute = nullptr;
     QAction* MenuItemOpen = nullptr;
     QAction* N1 = nullptr;

@@ -55,7 +55,7 @@ private slots:
 
             QStringList captions;
             QList<bool> enabled;
-            for (QAction* action : w->PopupMenu()->actions()) {
+            for (QAction* action : w->PopupMenu1()->actions()) {
                 captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
                 enabled << action->isEnabled();
             }
@@ -65,7 +65,7 @@ private slots:
                                             "プログラム全体の設定(&A)...", "-", "終了(&X)"}));
             QCOMPARE(enabled, (QList<bool>{false, true, true, false, false, true, false, true, true,
                                            true, true, true}));
-            QCOMPARE(w->PopupMenu()->defaultAction(), w->MenuItemOpen);
+            QCOMPARE(w->PopupMenu1()->defaultAction(), w->MenuItemOpen);
         }
     }
 

@@ -140,7 +140,7 @@ QStringList BoxTexts(const std::function<void()>& show) {
 
 QStringList MenuTexts(TStdForm* w) {
     QStringList texts;
-    for (const QAction* action : w->PopupMenu()->actions()) {
+    for (const QAction* action : w->PopupMenu1()->actions()) {
         if (!action->isSeparator()) {
             texts << action->text();
         }

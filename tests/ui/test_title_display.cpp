@@ -144,7 +144,7 @@ private slots:
         QVERIFY(w->TitleLabel->font().underline());
         QVERIFY(!w->TitleLabel->font().bold());
         QCOMPARE(w->TitleLabel->font().pointSize(), 9);
-        QCOMPARE(w->PopupMenu()->defaultAction(), w->MenuItemExecute);
+        QCOMPARE(w->PopupMenu1()->defaultAction(), w->MenuItemExecute);
         QVERIFY(w->MenuItemExecute->isEnabled());
         QVERIFY(w->MenuItemFolder1->isEnabled());
         QVERIFY(w->MenuItemShell->isEnabled());
@@ -156,7 +156,7 @@ private slots:
         w->SetSourceFile({});
         QCOMPARE(w->TitleLabel->Text(), QStringLiteral("[LATEX]"));
         QVERIFY(w->TitleLabel->font().bold());
-        QCOMPARE(w->PopupMenu()->defaultAction(), w->MenuItemOpen);
+        QCOMPARE(w->PopupMenu1()->defaultAction(), w->MenuItemOpen);
         QVERIFY(!w->MenuItemExecute->isEnabled());
         QVERIFY(!w->MenuItemFolder1->isEnabled());
         QVERIFY(!w->MenuItemShell->isEnabled());
