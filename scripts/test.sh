@@ -30,25 +30,25 @@ cmake --preset ci >/dev/null
 cmake --build build/ci -j "$jobs"
 scripts/with-desktop.sh ctest --test-dir build/ci --output-on-failure -j "$jobs" "$@"
 
-# The X11 window tests and the end-to-end tests that activate, stack or drag windows again under
-# the window managers of XFCE, GNOME and KDE (test_window_managers_<wm> has run under each
-# already); left out when the command line chose the tests. Left out under a manager too: tests
-# that still fail there for a fault of the program (README, "Build and run every test").
-window_e2e='^e2e_(first_start|restart_restores_everything|arrow_keys_and_enter|stay_on_top_and_translucency|termination_during_a_drag)$'
+# The X11 window tests and the end-to-end tests again under the window managers of XFCE, GNOME
+# and KDE (test_window_managers_<wm> has run under each already; the package test builds and
+# installs the package, which no window manager changes); left out when the command line chose
+# the tests. Left out under a manager too: tests that still fail there for a fault of the program
+# (README, "Build and run every test").
 if [ $# -eq 0 ]; then
     for wm in xfwm4 mutter kwin; do
         failing_x11='^test_window_managers_'
-        failing_e2e='^$'
+        failing_e2e='^e2e_package$'
         if [ "$wm" = kwin ]; then
             # KWin does not follow a caption drag the tests make with the X test extension, and
             # on a scaled desktop saves windows where KWin moved them at start-up.
             failing_x11+='|^test_modal_layers$|^test_scaled_desktop_(1_5|2|xft_dpi_192)$'
-            failing_e2e='^e2e_termination_during_a_drag$'
+            failing_e2e+='|^e2e_termination_during_a_drag$|^e2e_colour_scheme_from_the_dialog$'
         fi
         scripts/with-desktop.sh --wm "$wm" ctest --test-dir build/ci --output-on-failure \
             -j "$jobs" -L x11 -E "$failing_x11"
         scripts/with-desktop.sh --wm "$wm" ctest --test-dir build/ci --output-on-failure \
-            -R "$window_e2e" -E "$failing_e2e"
+            -j "$jobs" -L e2e -E "$failing_e2e"
     done
 fi
 
