@@ -84,16 +84,8 @@ bool LogLineScanner::NextMarked(ScannedLine& scanned) {
         return true;
     };
     if (at != None) {
-        if (text_[at] == '\n') {
-            return line(at, at + 1);
-        }
-        if (at + 1 < text_.size()) {
-            return line(at, text_[at + 1] == '\n' ? at + 2 : at + 1);
-        }
-        if (endsFile_) {
-            return line(at, at + 1);
-        }
-        return false;
+        const std::optional<std::size_t> next = NextLineAfter(text_, at, endsFile_);
+        return next && line(at, *next);
     }
     if (start + LongestLinePiece < text_.size()) {
         const std::size_t cut = LongLineCut(text_, start);

@@ -77,16 +77,8 @@ std::optional<ScannedLine> Scan(std::string_view text, std::size_t start, bool t
                            found.notUtf8 == None || found.notUtf8 >= contentEnd};
     };
     if (at != None) {
-        if (text[at] == '\n') {
-            return line(at, at + 1);
-        }
-        if (at + 1 < text.size()) {
-            return line(at, text[at + 1] == '\n' ? at + 2 : at + 1);
-        }
-        if (textEndsFile) {
-            return line(at, at + 1);
-        }
-        return std::nullopt;
+        const std::optional<std::size_t> next = NextLineAfter(text, at, textEndsFile);
+        return next ? std::optional<ScannedLine>(line(at, *next)) : std::nullopt;
     }
     if (limit < text.size()) {
         const std::size_t cut = LongLineCut(text, start);
@@ -99,6 +91,16 @@ std::optional<ScannedLine> Scan(std::string_view text, std::size_t start, bool t
 }
 
 } // namespace
+
+std::optional<std::size_t> NextLineAfter(std::string_view text, std::size_t at, bool textEndsFile) {
+    if (text[at] == '\n') {
+        return at + 1;
+    }
+    if (at + 1 < text.size()) {
+        return text[at + 1] == '\n' ? at + 2 : at + 1;
+    }
+    return textEndsFile ? std::optional<std::size_t>(at + 1) : std::nullopt;
+}
 
 std::optional<LineEnd> FindLineEnd(std::string_view text, std::size_t start, bool textEndsFile) {
     const std::optional<ScannedLine> line = Scan(text, start, textEndsFile, false);

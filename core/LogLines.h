@@ -22,6 +22,11 @@ struct LineEnd {
 // line's end can be known and more of the file follows (textEndsFile false), there is no answer.
 std::optional<LineEnd> FindLineEnd(std::string_view text, std::size_t start, bool textEndsFile);
 
+// Where the next line starts after the line end at `at` (a CR or an LF of text): after a CR LF,
+// a lone CR or a lone LF. None for a CR that ends the text while more of the file follows: it may
+// be the first half of a CR LF.
+std::optional<std::size_t> NextLineAfter(std::string_view text, std::size_t at, bool textEndsFile);
+
 // A line's end and whether its text is shown as UTF-8 (see IsUtf8LogLine), told in one pass over
 // its bytes.
 struct ScannedLine {
