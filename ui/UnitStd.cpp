@@ -77,7 +77,7 @@ void TStdForm::BuildDesign() {
 
     TitleLabel = new TTitleLabel(this);
 
-    // The items are the window's own; the menu that shows them is made by PopupMenu.
+    // The items are the window's own; the menu that shows them is made by PopupMenu1.
     const auto item = [this](const QString& caption, void (TStdForm::*handler)()) {
         auto* action = new QAction(caption, this);
         if (handler != nullptr) {

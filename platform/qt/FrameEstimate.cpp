@@ -6,15 +6,11 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QMoveEvent>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <map>
-#include <memory>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -26,67 +22,55 @@ bool WindowManagerEstimatesFrames(xcb_connection_t* connection) {
            std::find(atoms.begin(), atoms.end(), request) != atoms.end();
 }
 
-// Waits for the window manager's estimates of frames.
-class FrameReports final : public QObject, public QAbstractNativeEventFilter {
+// Waits, as a child of the window, for the window manager to set the window's frame extents or
+// for the time to run out, whichever comes first.
+class FrameEstimateWait final : public QObject, public QAbstractNativeEventFilter {
 public:
-    explicit FrameReports(QObject* parent)
-        : QObject(parent), extents_(X11Atom("_NET_FRAME_EXTENTS")) {
+    FrameEstimateWait(QWidget* window, int waitMs, std::function<void()> then)
+        : QObject(window), widget_(window), window_(static_cast<xcb_window_t>(window->winId())),
+          extents_(X11Atom("_NET_FRAME_EXTENTS")), then_(std::move(then)) {
         QCoreApplication::instance()->installNativeEventFilter(this);
+        QTimer::singleShot(waitMs, this, &FrameEstimateWait::Finish);
     }
 
-    ~FrameReports() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    ~FrameEstimateWait() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (eventType == "xcb_generic_event_t" &&
             (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) ==
                 XCB_PROPERTY_NOTIFY) {
             const auto* event = static_cast<const xcb_property_notify_event_t*>(message);
-            if (event->atom == extents_) {
+            if (event->window == window_ && event->atom == extents_) {
                 // Once the toolkit has taken the change from the same event.
-                const xcb_window_t id = event->window;
-                QTimer::singleShot(0, this, [this, id] { FrameChanged(id); });
+                QTimer::singleShot(0, this, &FrameEstimateWait::Finish);
             }
         }
         return false;
     }
 
-    void WhenFrameChanges(xcb_window_t id, std::function<void()> action) {
-        waiting_[id].push_back(std::move(action));
-    }
-
 private:
-    void FrameChanged(xcb_window_t id) {
-        const auto found = waiting_.find(id);
-        if (found == waiting_.end()) {
+    void Finish() {
+        if (!then_) {
             return;
         }
-        const std::vector<std::function<void()>> actions = std::move(found->second);
-        waiting_.erase(found);
         // The widget takes its frame only from a report of its geometry, and an estimate comes
         // with none: without one it would go on placing its client area where its outer corner
         // is asked for.
-        if (QWindow* window = OwnX11Window(id);
-            window != nullptr && !window->frameMargins().isNull()) {
-            QMoveEvent report(window->position(), window->position());
-            QCoreApplication::sendEvent(window, &report);
+        QWindow* handle = widget_->windowHandle();
+        if (handle != nullptr && !handle->frameMargins().isNull()) {
+            QMoveEvent report(handle->position(), handle->position());
+            QCoreApplication::sendEvent(handle, &report);
         }
-        for (const std::function<void()>& action : actions) {
-            action();
-        }
+        std::exchange(then_, nullptr)();
+        deleteLater();
     }
 
+    // The parent, for the life of this object.
+    QWidget* widget_;
+    xcb_window_t window_;
     xcb_atom_t extents_;
-    std::map<xcb_window_t, std::vector<std::function<void()>>> waiting_;
+    std::function<void()> then_;
 };
-
-FrameReports* Reports() {
-    // One for the application, which may be made again (as by the tests).
-    static QPointer<FrameReports> reports;
-    if (reports == nullptr) {
-        reports = new FrameReports(QCoreApplication::instance());
-    }
-    return reports;
-}
 
 } // namespace
 
@@ -96,24 +80,9 @@ void WhenFrameEstimated(QWidget* window, int waitMs, std::function<void()> then)
         then();
         return;
     }
-    // The first of the answer and the end of the wait runs `then`.
-    auto once = std::make_shared<std::function<void()>>(std::move(then));
-    const QPointer<QWidget> guard(window);
-    const auto finish = [once, guard] {
-        if (guard && *once) {
-            std::exchange(*once, nullptr)();
-        }
-    };
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    Reports()->WhenFrameChanges(id, finish);
-    QTimer::singleShot(waitMs, window, finish);
-    xcb_client_message_event_t request{};
-    request.response_type = XCB_CLIENT_MESSAGE;
-    request.format = 32;
-    request.window = id;
-    request.type = X11Atom("_NET_REQUEST_FRAME_EXTENTS");
-    xcb_send_event(connection, 0, X11Root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&request));
+    // Waiting before the request is sent, so that no answer can come first.
+    new FrameEstimateWait(window, waitMs, std::move(then));
+    SendToWindowManager(static_cast<xcb_window_t>(window->winId()), "_NET_REQUEST_FRAME_EXTENTS",
+                        {});
     xcb_flush(connection);
 }

@@ -41,23 +41,13 @@ int ModalDepth(const QWidget* window) {
 // window menu, another program), and Qt tells it the state only when the window's flags change.
 // Changing them back and forth instead would make Qt re-create the window at its next showing.
 void RequestAboveState(const QWindow* window) {
-    xcb_connection_t* connection = X11Connection();
-    if (connection == nullptr) {
+    if (X11Connection() == nullptr) {
         return;
     }
     constexpr uint32_t Add = 1;
     constexpr uint32_t FromApplication = 1;
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = static_cast<xcb_window_t>(window->winId());
-    event.type = X11Atom("_NET_WM_STATE");
-    event.data.data32[0] = Add;
-    event.data.data32[1] = X11Atom("_NET_WM_STATE_ABOVE");
-    event.data.data32[3] = FromApplication;
-    xcb_send_event(connection, 0, X11Root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
+    SendToWindowManager(static_cast<xcb_window_t>(window->winId()), "_NET_WM_STATE",
+                        {Add, X11Atom("_NET_WM_STATE_ABOVE"), 0, FromApplication, 0});
 }
 
 // Undoes a minimisation as soon as the window manager reports it.
@@ -147,17 +137,8 @@ void BringToTop(QWidget* window, const QWidget* below) {
     // Window managers take a restack beside a sibling from the window manager's protocol; the
     // request answers the user's click, so it comes as a pager's would.
     constexpr uint32_t FromPager = 2;
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = id;
-    event.type = X11Atom("_NET_RESTACK_WINDOW");
-    event.data.data32[0] = FromPager;
-    event.data.data32[1] = sibling;
-    event.data.data32[2] = XCB_STACK_MODE_ABOVE;
-    xcb_send_event(connection, 0, X11Root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
+    SendToWindowManager(id, "_NET_RESTACK_WINDOW",
+                        {FromPager, sibling, XCB_STACK_MODE_ABOVE, 0, 0});
 }
 
 } // namespace

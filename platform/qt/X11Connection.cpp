@@ -46,6 +46,19 @@ xcb_atom_t X11Atom(const char* name) {
     return reply->atom;
 }
 
+void SendToWindowManager(xcb_window_t window, const char* type,
+                         const std::array<std::uint32_t, 5>& data) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = X11Atom(type);
+    std::copy(data.begin(), data.end(), std::begin(event.data.data32));
+    xcb_send_event(X11Connection(), 0, X11Root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+}
+
 QWindow* OwnX11Window(xcb_window_t id) {
     const QWindowList windows = QGuiApplication::allWindows();
     const auto found = std::find_if(windows.begin(), windows.end(), [id](const QWindow* w) {

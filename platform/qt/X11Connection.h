@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -21,6 +22,11 @@ xcb_window_t X11Root();
 // The atom of the name, asked of the server once and then remembered; XCB_ATOM_NONE without a
 // connection.
 xcb_atom_t X11Atom(const char* name);
+
+// Sends the window manager a request about a window: a client message of that type to the root
+// window, as the window manager protocol has its requests; call only with a connection.
+void SendToWindowManager(xcb_window_t window, const char* type,
+                         const std::array<std::uint32_t, 5>& data);
 
 // The program's own window (a window of the toolkit's) with that X id; null for another's.
 QWindow* OwnX11Window(xcb_window_t id);

@@ -41,12 +41,14 @@ QByteArray TextProperty(const QWidget* window, const char* name) {
                       xcb_get_property_value_length(reply.get()));
 }
 
-// Counts the window system's reports of exposures and moves that reach the program's windows.
+// Counts the window system's reports of exposures and moves that reach the program's windows, and
+// how many button windows had been made at the first exposure.
 class WindowReports final : public QObject {
 public:
     WindowReports() { qApp->installEventFilter(this); }
     ~WindowReports() override { qApp->removeEventFilter(this); }
     int count = 0;
+    std::optional<int> windowsMadeAtFirstExposure;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -55,23 +57,10 @@ protected:
         if (report && (qobject_cast<TStdForm*>(watched) != nullptr ||
                        qobject_cast<QWindow*>(watched) != nullptr)) {
             ++count;
-        }
-        return false;
-    }
-};
-
-// How many button windows had been made when the window system first exposed one of them.
-class FirstExposure final : public QObject {
-public:
-    FirstExposure() { qApp->installEventFilter(this); }
-    ~FirstExposure() override { qApp->removeEventFilter(this); }
-    std::optional<int> windowsMade;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!windowsMade && event->type() == QEvent::Expose &&
-            qobject_cast<QWindow*>(watched) != nullptr && StdForms != nullptr) {
-            windowsMade = StdForms->Count();
+            if (!windowsMadeAtFirstExposure && event->type() == QEvent::Expose &&
+                StdForms != nullptr) {
+                windowsMadeAtFirstExposure = StdForms->Count();
+            }
         }
         return false;
     }
@@ -191,10 +180,10 @@ private slots:
             supported.end()) {
             QSKIP("the window manager foresees no frame");
         }
-        FirstExposure first;
+        WindowReports reports;
         ProgramFixture program({.realScreen = true, .waitForStart = false});
         QTRY_VERIFY_WITH_TIMEOUT(MainForm->Started(), Timeout);
-        QCOMPARE(first.windowsMade, 6);
+        QCOMPARE(reports.windowsMadeAtFirstExposure, 6);
     }
 
     // A window hidden since start-up snaps its stored position to its neighbour with its outer
