@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "IniText.h"
 
+#include "ByteChunks.h"
+
 #include <algorithm>
 
 namespace {
@@ -29,10 +31,9 @@ bool IsLineEnd(char c) {
 Line LineAt(std::string_view text, size_t begin) {
     Line line;
     line.begin = begin;
-    size_t end = begin;
-    while (end < text.size() && !IsLineEnd(text[end])) {
-        ++end;
-    }
+    // A vector of bytes at a time: the settings file may hold thousands of other programs' keys.
+    const size_t end = byte_chunks::SkipPlain<byte_chunks::LineEnd>(
+        reinterpret_cast<const unsigned char*>(text.data()), begin, text.size());
     line.contentEnd = end;
     line.endsWithNewline = end < text.size();
     line.next = end;
