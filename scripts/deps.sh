@@ -20,6 +20,8 @@ if [ "${1:-}" = "--test" ]; then
                python3 imagemagick)
     # the window managers of XFCE, GNOME and KDE, whose session services start on a private bus
     packages+=(xfwm4 mutter kwin-x11 kwin-style-breeze dbus-daemon)
+    # pgrep, which tells when a window manager's processes have ended
+    packages+=(procps)
     # xrandr, which splits the test screen into two monitors, and xrdb, which sets Xft.dpi
     packages+=(x11-xserver-utils)
     # a Wayland desktop with Xwayland for tests/e2e/run_wayland_desktop.sh

@@ -22,7 +22,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 usage() {
-    echo "usage: $0 [--wm openbox|xfwm4|mutter|kwin]" \
+    echo "usage: $0 [--wm openbox|xfwm4|mutter|kwin [--undecorated]]" \
         "[--two-monitors left|right | --size WxH [--xft-dpi N]] [--bars BARS] command..." >&2
     exit 2
 }
@@ -37,6 +37,14 @@ openbox | xfwm4 | mutter | kwin) ;;
 *) usage ;;
 esac
 export TESSARO_TEST_WM=$wm
+undecorated=
+if [ "${1:-}" = --undecorated ]; then
+    case "$wm" in
+    openbox | kwin) undecorated=yes ;;
+    *) usage ;;
+    esac
+    shift
+fi
 
 size=1280x800
 primary=
@@ -123,8 +131,19 @@ if [ "$wm" = openbox ]; then
   <placement><policy>Smart</policy></placement>
   <theme><name>Clearlooks</name></theme>
   <desktops><number>1</number></desktops>
-</openbox_config>
 XML
+    if [ -n "$undecorated" ]; then
+        echo '  <applications><application class="*"><decor>no</decor></application></applications>' \
+            >>"$workdir/rc.xml"
+    fi
+    echo '</openbox_config>' >>"$workdir/rc.xml"
+fi
+if [ "$wm" = kwin ] && [ -n "$undecorated" ]; then
+    # KWin's own configuration, in a folder of this desktop's: no decoration plugin at all, and
+    # none of its own snapping, which would hide whether the program's snapping works.
+    mkdir -p "$workdir/config"
+    printf '%s\n' '[org.kde.kdecoration2]' 'NoPlugin=true' '[Windows]' 'BorderSnapZone=0' \
+        'WindowSnapZone=0' 'CenterSnapZone=0' >"$workdir/config/kwinrc"
 fi
 # Session-bus services the desktops' managers ask for; the accessibility bus only slows them.
 export NO_AT_BRIDGE=1 GTK_A11Y=none
@@ -158,7 +177,12 @@ start_desktop() {
     openbox) "${unscaled[@]}" openbox --config-file "$workdir/rc.xml" >"$workdir/wm.log" 2>&1 & ;;
     xfwm4) "${unscaled[@]}" dbus-run-session -- xfwm4 --compositor=off >"$workdir/wm.log" 2>&1 & ;;
     mutter) "${unscaled[@]}" dbus-run-session -- mutter --x11 --replace >"$workdir/wm.log" 2>&1 & ;;
-    kwin) "${unscaled[@]}" dbus-run-session -- kwin_x11 --replace >"$workdir/wm.log" 2>&1 & ;;
+    kwin)
+        local config=()
+        [ -z "$undecorated" ] || config=(env "XDG_CONFIG_HOME=$workdir/config")
+        "${unscaled[@]}" "${config[@]}" dbus-run-session -- kwin_x11 --replace \
+            >"$workdir/wm.log" 2>&1 &
+        ;;
     esac
     wm_pid=$!
     # A loaded machine can take a while to start a window manager; the tests mean nothing
@@ -175,11 +199,14 @@ start_desktop() {
 
 stop_desktop() {
     if [ -n "${wm_pid:-}" ]; then
-        kill -- "-$wm_pid" 2>/dev/null || true
+        # Killed outright: the desktop managers take one to two seconds over an orderly end,
+        # which would add up over the tests, and nothing of theirs is kept.
+        kill -KILL -- "-$wm_pid" 2>/dev/null || true
         wait "$wm_pid" 2>/dev/null || true
-        # The group's last processes, ended before the server goes.
+        # The group's last processes, ended before the server goes; those that are only left to
+        # be collected by the system (zombies) run no more.
         for _ in $(seq 50); do
-            kill -0 -- "-$wm_pid" 2>/dev/null || break
+            pgrep -g "$wm_pid" --runstates R,S,D,T,t,I >/dev/null || break
             sleep 0.1
         done
     fi

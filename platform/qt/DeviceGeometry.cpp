@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "DeviceGeometry.h"
 
+#include "FrameEstimate.h"
 #include "ToolkitPixels.h"
 #include "WindowSystemPixels.h"
 
@@ -30,10 +31,11 @@ bool IsFramed(const QWidget* window) {
     if (Scaled()) {
         // The widget's own frame is refreshed only by moves the toolkit sees, and a move smaller
         // than one of its pixels is none: the window's frame comes from the window system.
-        return window->windowHandle() != nullptr &&
-               !window->windowHandle()->frameMargins().isNull();
+        return (window->windowHandle() != nullptr &&
+                !window->windowHandle()->frameMargins().isNull()) ||
+               FrameReportedEmpty(window);
     }
-    return window->frameGeometry().size() != window->size();
+    return window->frameGeometry().size() != window->size() || FrameReportedEmpty(window);
 }
 
 QRect DeviceGeometry(const QWidget* window) {

@@ -16,7 +16,8 @@ class QWidget;
 // Whether the desktop is scaled: the toolkit's pixels are not the window system's.
 bool DesktopScaled();
 
-// Whether the window manager has framed the window (so its outer size is known).
+// Whether the window manager has framed the window, with a frame or with none (so its outer size
+// is known).
 bool IsFramed(const QWidget* window);
 
 // The client area.

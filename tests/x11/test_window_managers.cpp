@@ -114,16 +114,26 @@ private slots:
         const QPoint snapped =
             target == "main" ? main.bottomLeft() + QPoint(0, 1) : QPoint(60, start.y() + 200);
 
-        // The middle of the caption, clear of the buttons at either end.
-        const QPoint grip(35, x.FrameExtents(Id(dragged)).top() / 2);
+        // The middle of the caption, clear of the buttons at either end. A window without one
+        // is dragged by its middle with the key that makes a drag move the window: Super under
+        // KWin, Alt under the others.
+        const QMargins frame = x.FrameExtents(Id(dragged));
+        const bool captioned = frame.top() > frame.bottom();
+        const QPoint grip =
+            captioned ? QPoint(35, frame.top() / 2) : start.center() - start.topLeft();
+        const QString moveKey =
+            qEnvironmentVariable("TESSARO_TEST_WM") == QLatin1String("kwin") ? "super" : "alt";
         const QPoint from = start.topLeft() + grip;
         const QPoint to = snapped + offset + grip;
         // A user drags a window that is there to see: once the window manager has activated it,
         // it is done with the maps and the activation of the program's start.
         QVERIFY(Activate(dragged));
         QVERIFY(Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                         QString::number(from.x()), QString::number(from.y()),
-                         QStringLiteral("mousedown"), QStringLiteral("1")}));
+                         QString::number(from.x()), QString::number(from.y())}));
+        if (!captioned) {
+            QVERIFY(Xdotool({QStringLiteral("keydown"), moveKey}));
+        }
+        QVERIFY(Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
         constexpr int Steps = 8;
         for (int step = 1; step <= Steps; ++step) {
             const QPoint at = from + (to - from) * step / Steps;
@@ -131,6 +141,9 @@ private slots:
                              QString::number(at.x()), QString::number(at.y())}));
         }
         QVERIFY(Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+        if (!captioned) {
+            QVERIFY(Xdotool({QStringLiteral("keyup"), moveKey}));
+        }
 
         QTRY_COMPARE_WITH_TIMEOUT(x.OuterRect(Id(dragged)).topLeft(), snapped, Timeout);
         QTRY_COMPARE_WITH_TIMEOUT(dragged->frameGeometry().topLeft(), snapped, Timeout);
