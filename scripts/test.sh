@@ -43,7 +43,7 @@ if [ $# -eq 0 ]; then
             # KWin does not follow a caption drag the tests make with the X test extension, and
             # on a scaled desktop saves windows where KWin moved them at start-up.
             failing_x11+='|^test_modal_layers$|^test_scaled_desktop_(1_5|2|xft_dpi_192)$'
-            failing_e2e+='|^e2e_termination_during_a_drag$|^e2e_colour_scheme_from_the_dialog$'
+            failing_e2e+='|^e2e_termination_during_a_drag$'
         fi
         scripts/with-desktop.sh --wm "$wm" ctest --test-dir build/ci --output-on-failure \
             -j "$jobs" -L x11 -E "$failing_x11"

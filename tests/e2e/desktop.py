@@ -191,9 +191,14 @@ class Window:
         x, y, width, height = self.client_geometry()
         return (x + width // 2, y + height // 2)
 
-    def background(self, screenshot):
-        """The colour of the client area near its top-left corner, inside the active frame."""
-        return screenshot.colour(*self.client_point(5, 5))
+    def background(self):
+        """The colour the window draws near its client area's top-left corner, inside the active
+        frame. Taken from the window itself: a compositing manager (KWin) lays the shadow of the
+        active window above over the top of the one below it on the screen."""
+        data = subprocess.run(["import", "-window", str(self.id), "-crop", "1x1+5+5", "-depth",
+                               "8", "ppm:-"], check=True, capture_output=True).stdout
+        header = re.match(rb"P6\s+1\s+1\s+255\s", data)
+        return "#" + data[header.end():header.end() + 3].hex().upper()
 
     def click(self, button=1):
         xdotool("mousemove", *self.centre())

@@ -265,8 +265,7 @@ class DesktopTest(unittest.TestCase):
         buttons = self.program.button_windows()
 
         def backgrounds():
-            screenshot = Screenshot()
-            return [w.background(screenshot) for w in buttons]
+            return [w.background() for w in buttons]
         wait_equal(backgrounds, SCHEME_0, "the windows in colour scheme 0")
 
         self.program.choose_from_menu(buttons[2], "a")
