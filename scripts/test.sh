@@ -40,9 +40,8 @@ if [ $# -eq 0 ]; then
         failing_x11='^test_window_managers_'
         failing_e2e='^e2e_package$'
         if [ "$wm" = kwin ]; then
-            # KWin does not follow a caption drag the tests make with the X test extension, and
-            # on a scaled desktop saves windows where KWin moved them at start-up.
-            failing_x11+='|^test_modal_layers$|^test_scaled_desktop_(1_5|2|xft_dpi_192)$'
+            # KWin does not follow a caption drag the tests make with the X test extension.
+            failing_x11+='|^test_modal_layers$'
             failing_e2e+='|^e2e_termination_during_a_drag$'
         fi
         scripts/with-desktop.sh --wm "$wm" ctest --test-dir build/ci --output-on-failure \

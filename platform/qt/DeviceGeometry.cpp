@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "DeviceGeometry.h"
 
-#include "FrameEstimate.h"
+#include "FrameExtents.h"
 #include "ToolkitPixels.h"
 #include "WindowSystemPixels.h"
 
@@ -19,6 +19,12 @@ bool Created(const QWidget* window) {
     return window->windowHandle() != nullptr && window->windowHandle()->handle() != nullptr;
 }
 
+// A window manager that gives no frame at all says so: the window's outer size is known then.
+bool ReportedWithoutFrame(const QWidget* window) {
+    const std::optional<QMargins> extents = ReportedFrameExtents(window);
+    return extents && extents->isNull();
+}
+
 } // namespace
 
 bool DesktopScaled() {
@@ -30,12 +36,15 @@ bool DesktopScaled() {
 bool IsFramed(const QWidget* window) {
     if (Scaled()) {
         // The widget's own frame is refreshed only by moves the toolkit sees, and a move smaller
-        // than one of its pixels is none: the window's frame comes from the window system.
-        return (window->windowHandle() != nullptr &&
-                !window->windowHandle()->frameMargins().isNull()) ||
-               FrameReportedEmpty(window);
+        // than one of its pixels is none: the window's frame comes from the window system, from
+        // what the window manager says where it says it.
+        if (WindowManagerReportsFrames()) {
+            return ReportedFrameExtents(window).has_value();
+        }
+        return window->windowHandle() != nullptr &&
+               !window->windowHandle()->frameMargins().isNull();
     }
-    return window->frameGeometry().size() != window->size() || FrameReportedEmpty(window);
+    return window->frameGeometry().size() != window->size() || ReportedWithoutFrame(window);
 }
 
 QRect DeviceGeometry(const QWidget* window) {
@@ -52,7 +61,8 @@ QMargins DeviceFrameMargins(const QWidget* window) {
         return {};
     }
     if (Scaled() && Created(window)) {
-        return WindowSystemPixels::FrameMargins(window);
+        const std::optional<QMargins> extents = ReportedFrameExtents(window);
+        return extents ? *extents : WindowSystemPixels::FrameMargins(window);
     }
     const QRect frame = window->frameGeometry();
     const QRect client = window->geometry();

@@ -10,7 +10,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -86,26 +85,4 @@ void WhenFrameEstimated(QWidget* window, int waitMs, std::function<void()> then)
     SendToWindowManager(static_cast<xcb_window_t>(window->winId()), "_NET_REQUEST_FRAME_EXTENTS",
                         {});
     xcb_flush(connection);
-}
-
-bool FrameReportedEmpty(const QWidget* window) {
-    xcb_connection_t* connection = X11Connection();
-    // Asked only of a window that exists: asking must not create it.
-    const auto id = static_cast<xcb_window_t>(window->internalWinId());
-    if (connection == nullptr || id == XCB_WINDOW_NONE) {
-        return false;
-    }
-    // Asked again only until told, so that it costs no round trip at each later move.
-    static std::unordered_set<xcb_window_t> told;
-    if (told.contains(id)) {
-        return true;
-    }
-    X11Property32 extents(connection, id, X11Atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
-    const auto values = extents.Values();
-    if (values.size() != 4 ||
-        std::any_of(values.begin(), values.end(), [](std::uint32_t value) { return value != 0; })) {
-        return false;
-    }
-    told.insert(id);
-    return true;
 }

@@ -12,8 +12,3 @@ class QWidget;
 // gives such estimates; never once the window is gone. Where it asks, it creates the native window,
 // which makes the toolkit place the window by its client area.
 void WhenFrameEstimated(QWidget* window, int waitMs, std::function<void()> then);
-
-// Whether the window manager has told that it gives the window no frame at all (frame extents
-// set, all zero), as a manager that decorates nothing does: the outer size is then the client
-// size, and known. False while it has not told, and without X11.
-bool FrameReportedEmpty(const QWidget* window);

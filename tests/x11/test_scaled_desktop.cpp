@@ -217,7 +217,8 @@ private slots:
         QFETCH(QPoint, nudge);
         const PixelsWay& way = Way(native);
         const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
-        // The toolkit's pixels hold each coordinate within a pixel, and the frame it reports too.
+        // The toolkit's pixels hold each coordinate within a pixel, and the frame and size it
+        // reports too.
         const int slack = native || nudge.isNull() || scale == 1 ? 0 : 1;
         const int frameSlack = native || scale == 1 ? 0 : 1;
         QWidget window(nullptr, Qt::Window);
@@ -231,7 +232,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Within(slack, x.Position(Id(&window)), target), Timeout);
         QTRY_VERIFY_WITH_TIMEOUT(
             Within(slack, way.clientRect(&window).topLeft(), x.Position(Id(&window))), Timeout);
-        QCOMPARE(way.clientRect(&window).size(), x.Size(Id(&window)));
+        // KWin holds a window of a fixed size to the size its hints give, which the toolkit
+        // rounds down from its own: the toolkit's way is a pixel out there.
+        const QSize size = way.clientRect(&window).size();
+        QVERIFY(Within(frameSlack, QPoint(size.width(), size.height()),
+                       QPoint(x.Size(Id(&window)).width(), x.Size(Id(&window)).height())));
         const QMargins frame = way.frameMargins(&window);
         const QMargins extents = x.FrameExtents(Id(&window));
         QVERIFY(Within(frameSlack, QPoint(frame.left(), frame.top()),
