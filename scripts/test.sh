@@ -33,21 +33,13 @@ scripts/with-desktop.sh ctest --test-dir build/ci --output-on-failure -j "$jobs"
 # The X11 window tests and the end-to-end tests again under the window managers of XFCE, GNOME
 # and KDE (test_window_managers_<wm> has run under each already; the package test builds and
 # installs the package, which no window manager changes); left out when the command line chose
-# the tests. Left out under a manager too: tests that still fail there for a fault of the program
-# (README, "Build and run every test").
+# the tests.
 if [ $# -eq 0 ]; then
     for wm in xfwm4 mutter kwin; do
-        failing_x11='^test_window_managers_'
-        failing_e2e='^e2e_package$'
-        if [ "$wm" = kwin ]; then
-            # KWin does not follow a caption drag the tests make with the X test extension.
-            failing_x11+='|^test_modal_layers$'
-            failing_e2e+='|^e2e_termination_during_a_drag$'
-        fi
         scripts/with-desktop.sh --wm "$wm" ctest --test-dir build/ci --output-on-failure \
-            -j "$jobs" -L x11 -E "$failing_x11"
+            -j "$jobs" -L x11 -E '^test_window_managers_'
         scripts/with-desktop.sh --wm "$wm" ctest --test-dir build/ci --output-on-failure \
-            -j "$jobs" -L e2e -E "$failing_e2e"
+            -j "$jobs" -L e2e -E '^e2e_package$'
     done
 fi
 

@@ -536,13 +536,15 @@ class DesktopTest(unittest.TestCase):
             drag.hover_over(window)
 
         def by_caption(window):
-            x, y, width, _ = window.client_geometry()
-            _, _, top, _ = window.frame_extents()
+            x, y, _, _ = window.client_geometry()
+            left, _, top, _ = window.frame_extents()
             start = window.frame_position()
-            xdotool("mousemove", x + width // 2, y - top // 2)
+            # Clear of the buttons, which KWin's Breeze puts from the middle on.
+            grip_x, grip_y = x - left + 35, y - top // 2
+            xdotool("mousemove", grip_x, grip_y)
             xdotool("mousedown", 1)
             for step in range(1, 5):
-                xdotool("mousemove", x + width // 2 + 20 * step, y - top // 2 + 20 * step)
+                xdotool("mousemove", grip_x + 20 * step, grip_y + 20 * step)
             wait_until(lambda: window.frame_position() != start, "the window to follow the drag")
 
         for name, drag in [("a file over a window", file_over), ("a window's caption", by_caption)]:
