@@ -3,7 +3,6 @@
 #include "UnitMain.h"
 #include "XDesktop.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 // What every window manager must do with the six windows (run under openbox, xfwm4, mutter and
@@ -148,7 +147,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(x.OuterRect(Id(dragged)).topLeft(), snapped, Timeout);
         QTRY_COMPARE_WITH_TIMEOUT(dragged->frameGeometry().topLeft(), snapped, Timeout);
         program.Finish();
-        QCOMPARE(SavedPosition(program.SettingsText(), 2), snapped);
+        QCOMPARE(program.SavedPosition(2), snapped);
     }
 
     // Places a window manager may refuse (the screen's corner, under the side bar): where it puts
@@ -169,7 +168,7 @@ private slots:
         program.Finish();
         QList<QPoint> saved;
         for (int n = 0; n < stored.size(); ++n) {
-            saved << SavedPosition(program.SettingsText(), n);
+            saved << program.SavedPosition(n);
         }
         QCOMPARE(saved, stored);
     }
@@ -180,16 +179,6 @@ private:
         return std::all_of(windows.begin(), windows.end(), [this](const TStdForm* w) {
             return x.Viewable(Id(w)) && !w->SnapPending();
         });
-    }
-
-    // A window's Left and Top as the settings file holds them.
-    static QPoint SavedPosition(const QString& settings, int window) {
-        const QString section = settings.section(QStringLiteral("[%1]\n").arg(window), 1, 1);
-        const QRegularExpression left(QStringLiteral("^Left=(-?\\d+)$"),
-                                      QRegularExpression::MultilineOption);
-        const QRegularExpression top(QStringLiteral("^Top=(-?\\d+)$"),
-                                     QRegularExpression::MultilineOption);
-        return {left.match(section).captured(1).toInt(), top.match(section).captured(1).toInt()};
     }
 
     void ExpectAllMapped(const QList<TStdForm*>& windows, const QString& when) const {

@@ -127,20 +127,25 @@ private slots:
     void aStoredPositionIsTestedAsAWhole_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("left");
+        QTest::addColumn<bool>("leftFromEdge"); // past the least Left that fits with the frame
         QTest::addColumn<int>("top");
         QTest::addColumn<bool>("leftKept"); // else the window system's place
         QTest::addColumn<bool>("topKept");
-        QTest::newRow("main, left off the screen") << 0 << -108 << 300 << false << true;
-        QTest::newRow("second, left off the screen") << 2 << 5000 << 300 << false << true;
-        QTest::newRow("second, top above the screen") << 2 << 500 << -3 << true << false;
-        QTest::newRow("second, top below the screen") << 2 << 500 << 791 << true << false;
+        QTest::newRow("main, left a pixel too far off the screen")
+            << 0 << -1 << true << 300 << false << true;
+        QTest::newRow("main, left just on the screen with its frame")
+            << 0 << 0 << true << 300 << true << true;
+        QTest::newRow("second, left off the screen") << 2 << 5000 << false << 300 << false << true;
+        QTest::newRow("second, top above the screen") << 2 << 500 << false << -3 << true << false;
+        QTest::newRow("second, top below the screen") << 2 << 500 << false << 791 << true << false;
     }
 
     // A coordinate that fails its test keeps the place the window system gives the window, and
-    // the other coordinate is loaded all the same.
+    // the other coordinate is loaded all the same; the file keeps what was loaded.
     void aStoredPositionIsTestedAsAWhole() {
         QFETCH(int, index);
         QFETCH(int, left);
+        QFETCH(bool, leftFromEdge);
         QFETCH(int, top);
         QFETCH(bool, leftKept);
         QFETCH(bool, topKept);
@@ -149,12 +154,18 @@ private slots:
         };
         // Where the window system puts the window when both coordinates fail.
         QPoint placed;
+        int outerWidth = 0;
         {
             ProgramFixture unplaced({.settingsText = settings(5000, -3), .realScreen = true});
             placed = StdForms->Items(index)->pos();
+            outerWidth = XServer().OuterRect(Id(StdForms->Items(index))).width();
         }
         // Qt's place before the first showing is not the window system's.
         QVERIFY(placed.x() != 0 && placed.y() != 0);
+        if (leftFromEdge) {
+            // Ten pixels of the window on the screen, with the frame this window manager draws.
+            left += 10 - outerWidth;
+        }
         ProgramFixture program({.settingsText = settings(left, top), .realScreen = true});
         const TStdForm* window = StdForms->Items(index);
         const QRect outer = window->frameGeometry();
@@ -162,12 +173,17 @@ private slots:
         QCOMPARE(outer, XServer().OuterRect(Id(window)));
         QCOMPARE(outer.size() - window->size(),
                  MainForm->frameGeometry().size() - MainForm->size());
-        if (index == 0 && !leftKept && qEnvironmentVariable("TESSARO_TEST_WM") == "xfwm4") {
-            QEXPECT_FAIL("",
-                         "under xfwm4 the main window ends at -36 rather than xfwm4's own place",
-                         Continue);
+        const QPoint expected(leftKept ? left : placed.x(), topKept ? top : placed.y());
+        // Most window managers move a window off the work area into it: their choice, which the
+        // file does not take.
+        if (QGuiApplication::primaryScreen()->availableGeometry().contains(
+                QRect(expected, outer.size()))) {
+            QCOMPARE(outer.topLeft(), expected);
         }
-        QCOMPARE(outer.topLeft(), QPoint(leftKept ? left : placed.x(), topKept ? top : placed.y()));
+        // As the user ends the program: the main window saves its own section as it closes.
+        QVERIFY(MainForm->close());
+        program.Finish();
+        QCOMPARE(program.SavedPosition(index), expected);
     }
 
     // Where the window manager foresees the frame a window will have, the six windows are made

@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QRegularExpression>
 
 ProgramFixture::ProgramFixture() : ProgramFixture(Options{}) {}
 
@@ -69,4 +70,13 @@ void ProgramFixture::Finish() {
 QString ProgramFixture::SettingsText() const {
     QFile file(settingsPath);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QPoint ProgramFixture::SavedPosition(int window) const {
+    const QString section = SettingsText().section(QStringLiteral("[%1]\n").arg(window), 1, 1);
+    const QRegularExpression left(QStringLiteral("^Left=(-?\\d+)$"),
+                                  QRegularExpression::MultilineOption);
+    const QRegularExpression top(QStringLiteral("^Top=(-?\\d+)$"),
+                                 QRegularExpression::MultilineOption);
+    return {left.match(section).captured(1).toInt(), top.match(section).captured(1).toInt()};
 }

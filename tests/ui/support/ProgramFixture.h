@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QTemporaryDir>
@@ -34,6 +35,8 @@ public:
     void Start(const std::vector<std::string>& args, bool waitForStart = true);
     void Finish();
     QString SettingsText() const;
+    // A window's Left and Top as the settings file holds them.
+    QPoint SavedPosition(int window) const;
     QString Folder() const { return dir.path(); }
 
     QTemporaryDir dir;
