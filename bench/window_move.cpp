@@ -10,6 +10,7 @@
 #include "Program.h"
 #include "UnitStd.h"
 #include "WindowsShown.h"
+#include "XRoundTrips.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,11 +22,8 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <xcb/xcbext.h>
 
 namespace {
-
-long roundTrips = 0;
 
 // Places the window's frame there and waits until the window system has it there (or a second
 // has passed: the window manager may keep it elsewhere).
@@ -39,26 +37,6 @@ void MoveAndWait(QWidget* window, QPoint place) {
 }
 
 } // namespace
-
-// Every reply the program waits for from the X server is one round trip; the toolkit's and the
-// program's requests all come through here.
-extern "C" void* xcb_wait_for_reply(xcb_connection_t* c, unsigned int request,
-                                    xcb_generic_error_t** e) {
-    static const auto real =
-        Real<void* (*)(xcb_connection_t*, unsigned int, xcb_generic_error_t**)>(
-            "xcb_wait_for_reply");
-    ++roundTrips;
-    return real(c, request, e);
-}
-
-extern "C" void* xcb_wait_for_reply64(xcb_connection_t* c, std::uint64_t request,
-                                      xcb_generic_error_t** e) {
-    static const auto real =
-        Real<void* (*)(xcb_connection_t*, std::uint64_t, xcb_generic_error_t**)>(
-            "xcb_wait_for_reply64");
-    ++roundTrips;
-    return real(c, request, e);
-}
 
 int main(int argc, char* argv[]) {
     const std::optional<BenchArguments> arguments = FolderAndRounds(argc, argv);
@@ -85,13 +63,13 @@ int main(int argc, char* argv[]) {
             MoveAndWait(window, places[round % 3]);
             const QPoint at = window->pos();
             QMoveEvent moved(at, at);
-            const long tripsBefore = roundTrips;
+            const long tripsBefore = XRoundTrips();
             const auto start = std::chrono::steady_clock::now();
             QCoreApplication::sendEvent(window, &moved);
             const std::chrono::duration<double, std::milli> elapsed =
                 std::chrono::steady_clock::now() - start;
             std::printf("%s %.4f\n%s %ld\n", snaps ? "snapms" : "ms", elapsed.count(),
-                        snaps ? "snaptrips" : "trips", roundTrips - tripsBefore);
+                        snaps ? "snaptrips" : "trips", XRoundTrips() - tripsBefore);
         }
         std::fflush(stdout);
         QCoreApplication::exit(0);

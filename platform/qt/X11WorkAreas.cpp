@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace {
@@ -19,7 +20,15 @@ struct Reservations {
     std::int64_t height = 0;
     std::optional<Rect> desktop;
     std::vector<PanelStrut> struts;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    std::vector<xcb_window_t> clients; // whose struts these are
 };
+
+std::vector<xcb_window_t> ReadClients(xcb_connection_t* c, xcb_window_t root) {
+    X11Property32 clients(c, root, X11Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    const std::span<const std::uint32_t> values = clients.Values();
+    return {values.begin(), values.end()};
+}
 
 Reservations ReadReservations(xcb_connection_t* c, const xcb_screen_t* screen) {
     const xcb_window_t root = screen->root;
@@ -27,12 +36,13 @@ Reservations ReadReservations(xcb_connection_t* c, const xcb_screen_t* screen) {
     const xcb_atom_t strutAtom = X11Atom("_NET_WM_STRUT");
     X11Property32 workAreas(c, root, X11Atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL);
     X11Property32 currentDesktop(c, root, X11Atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
-    X11Property32 clients(c, root, X11Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
 
     Reservations read;
     read.width = screen->width_in_pixels;
     read.height = screen->height_in_pixels;
-    for (const xcb_window_t client : clients.Values()) {
+    read.root = root;
+    read.clients = ReadClients(c, root);
+    for (const xcb_window_t client : read.clients) {
         // Told when a panel changes its strut; the program's own windows keep Qt's selection.
         if (!IsOwnX11Window(client)) {
             const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -76,12 +86,20 @@ public:
             return false;
         }
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-            const xcb_atom_t atom =
-                reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom;
-            for (const char* name : {"_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "_NET_CLIENT_LIST",
+        if (current_ && (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (notify->atom == X11Atom("_NET_CLIENT_LIST") && notify->window == current_->root) {
+                // Some window managers write the list again at every restack: what matters is
+                // whether a window came or went, and that is asked now rather than at a move.
+                if (xcb_connection_t* c = X11Connection();
+                    c != nullptr && ReadClients(c, notify->window) != current_->clients) {
+                    current_.reset();
+                }
+                return false;
+            }
+            for (const char* name : {"_NET_WORKAREA", "_NET_CURRENT_DESKTOP",
                                      "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT"}) {
-                if (atom == X11Atom(name)) {
+                if (notify->atom == X11Atom(name)) {
                     current_.reset();
                 }
             }

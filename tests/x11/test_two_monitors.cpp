@@ -6,8 +6,10 @@
 #include "UnitMain.h"
 #include "X11WorkAreas.h"
 #include "XDesktop.h"
+#include "XRoundTrips.h"
 
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QProcess>
 #include <QScreen>
 #include <QtTest>
@@ -253,6 +255,30 @@ private slots:
             QCOMPARE(sub->pos(), top + QPoint(0, (n + 1) * height));
             QVERIFY(primary.intersects(sub->frameGeometry()));
         }
+    }
+
+    // The program's handling of a window's move asks the X server nothing while the monitors,
+    // work areas and frames stay as they were: they are kept from the window system's reports.
+    void aMoveAsksTheServerNothingWhenNothingChanged() {
+        ProgramFixture program({.realScreen = true});
+        TStdForm* window = MainForm->SubForms.Items(1);
+        QTRY_COMPARE(window->frameGeometry(), x.OuterRect(Id(window)));
+        // Onto the right monitor first, where the toolkit repaints the window for its new
+        // screen and waits for the server to have it.
+        window->move(QPoint(1700, 300));
+        QTRY_COMPARE(x.OuterRect(Id(window)).topLeft(), window->pos());
+        // Along the monitor, then near its left edge, to which the window snaps.
+        for (const QPoint place : {QPoint(2000, 300), QPoint(1284, 400)}) {
+            const long before = XRoundTrips();
+            window->move(place);
+            QCOMPARE(XRoundTrips() - before, 0);
+            QTRY_COMPARE(x.OuterRect(Id(window)).topLeft(), window->pos());
+        }
+        QCOMPARE(window->pos(), QPoint(1280, 400));
+        // The count is the process's: a reply waited for here is counted too.
+        const long before = XRoundTrips();
+        QVERIFY(x.Property(Id(window), "_NET_FRAME_EXTENTS"));
+        QVERIFY(XRoundTrips() > before);
     }
 
     // Two windows that come to the same place at the left monitor's edge keep apart. It unplugs
