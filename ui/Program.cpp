@@ -16,10 +16,12 @@
 #include <QScreen>
 #include <QWindow>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -33,6 +35,8 @@ struct ProgramParts {
 
 std::optional<ProgramParts> running;
 bool endRequested = false;
+// While the event loop runs: the process may end from within it, and then the settings go here.
+std::optional<std::string> rescueFolderWhileRunning;
 
 // The end of a run that was asked to end: every setting in one write, else in a rescue file.
 // Nothing is shown, as the desktop may be going away; a failure is told on the error output.
@@ -57,6 +61,18 @@ int SaveAtRequestedEnd(const std::string& rescueFolder) {
         std::fprintf(stderr, "tessaro: %s\n", error.what());
         return 1;
     }
+}
+
+// The toolkit ends the process from within the event loop when the window system goes away (the
+// X server's connection broke): the settings are saved as at a requested end, and the windows are
+// left as they are, since the toolkit they would need to close is being torn down around them.
+void SaveWhenEndedFromTheEventLoop() {
+    if (!rescueFolderWhileRunning || !running) {
+        return;
+    }
+    const std::string rescueFolder = *std::exchange(rescueFolderWhileRunning, std::nullopt);
+    SaveAtRequestedEnd(rescueFolder);
+    static_cast<void>(running->mainForm.release());
 }
 
 } // namespace
@@ -108,8 +124,14 @@ bool ProgramEndRequested() {
 }
 
 int RunProgram(const std::string& rescueFolder) {
+    // Registered after the toolkit's own clean-ups, so that it comes before them at the end.
+    static const bool saveAtExit = std::atexit(SaveWhenEndedFromTheEventLoop) == 0;
+    if (saveAtExit) {
+        rescueFolderWhileRunning = rescueFolder;
+    }
     // A request during start-up ended the loops of the boxes it showed; none is started then.
     const int status = endRequested ? 0 : QApplication::exec();
+    rescueFolderWhileRunning.reset();
     return endRequested ? SaveAtRequestedEnd(rescueFolder) : status;
 }
 
