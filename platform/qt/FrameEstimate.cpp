@@ -9,18 +9,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <algorithm>
 #include <utility>
 
 namespace {
-
-bool WindowManagerEstimatesFrames(xcb_connection_t* connection) {
-    const xcb_atom_t request = X11Atom("_NET_REQUEST_FRAME_EXTENTS");
-    X11Property32 supported(connection, X11Root(), X11Atom("_NET_SUPPORTED"), XCB_ATOM_ATOM);
-    const auto atoms = supported.Values();
-    return request != XCB_ATOM_NONE &&
-           std::find(atoms.begin(), atoms.end(), request) != atoms.end();
-}
 
 // Waits, as a child of the window, for the window manager to set the window's frame extents or
 // for the time to run out, whichever comes first.
@@ -76,7 +67,7 @@ private:
 
 void WhenFrameEstimated(QWidget* window, int waitMs, std::function<void()> then) {
     xcb_connection_t* connection = X11Connection();
-    if (connection == nullptr || !WindowManagerEstimatesFrames(connection)) {
+    if (connection == nullptr || !WindowManagerSupports("_NET_REQUEST_FRAME_EXTENTS")) {
         then();
         return;
     }

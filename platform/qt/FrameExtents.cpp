@@ -6,18 +6,9 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QWidget>
-#include <algorithm>
 #include <unordered_map>
 
 namespace {
-
-bool WindowManagerSetsExtents(xcb_connection_t* connection) {
-    const xcb_atom_t extents = X11Atom("_NET_FRAME_EXTENTS");
-    X11Property32 supported(connection, X11Root(), X11Atom("_NET_SUPPORTED"), XCB_ATOM_ATOM);
-    const auto atoms = supported.Values();
-    return extents != XCB_ATOM_NONE &&
-           std::find(atoms.begin(), atoms.end(), extents) != atoms.end();
-}
 
 // Each window's extents as last read (none: not set then), forgotten when the window manager
 // sets them again, so that moves ask the server nothing.
@@ -25,7 +16,7 @@ class ExtentsCache final : public QAbstractNativeEventFilter {
 public:
     explicit ExtentsCache(xcb_connection_t* connection)
         : connection_(connection), extents_(X11Atom("_NET_FRAME_EXTENTS")),
-          supported_(WindowManagerSetsExtents(connection)) {
+          supported_(WindowManagerSupports("_NET_FRAME_EXTENTS")) {
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
 

@@ -71,6 +71,13 @@ bool IsOwnX11Window(xcb_window_t id) {
     return OwnX11Window(id) != nullptr;
 }
 
+bool WindowManagerSupports(const char* name) {
+    const xcb_atom_t wanted = X11Atom(name);
+    X11Property32 supported(X11Connection(), X11Root(), X11Atom("_NET_SUPPORTED"), XCB_ATOM_ATOM);
+    const auto atoms = supported.Values();
+    return wanted != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), wanted) != atoms.end();
+}
+
 X11Property32::X11Property32(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name,
                              xcb_atom_t type, std::uint32_t maxItems)
     : connection_(c) {

@@ -23,6 +23,10 @@ xcb_window_t X11Root();
 // connection.
 xcb_atom_t X11Atom(const char* name);
 
+// Whether the window manager lists the atom of that name in _NET_SUPPORTED; call only with a
+// connection.
+bool WindowManagerSupports(const char* name);
+
 // Sends the window manager a request about a window: a client message of that type to the root
 // window, as the window manager protocol has its requests; call only with a connection.
 void SendToWindowManager(xcb_window_t window, const char* type,
